@@ -1,0 +1,21 @@
+#pragma once
+
+#include "LoopLineParser.h"
+#include "StatisticsReader.h"
+
+#include <string_view>
+
+// A reader whose files hold one loop record per line. It stores a file's records in
+// data set 0 of the loop store: the arrays grow once, by the file's number of lines,
+// before parsing, so a skipped line leaves a slot of fill values at the end; the "up
+// to" time follows the file's last line when that line is a record.
+class LoopLinesReader : public StatisticsReader
+{
+public:
+    StatisticsKind Kind() const override { return StatisticsKind::Loop; }
+    void Read(const LineList& lines, StatisticsSink& sink) const override;
+
+    // One line as a record; false for a line to skip. zoneOffset (days) is subtracted
+    // from the UTC time stamp.
+    virtual bool ParseRecord(std::string_view line, double zoneOffset, LoopRecord& record) const = 0;
+};

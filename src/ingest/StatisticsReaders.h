@@ -1,0 +1,13 @@
+#pragma once
+
+#include "StatisticsReader.h"
+
+#include <vector>
+
+// The readers of the program, in the order discovery asks them: ntpd's loopstats and
+// peerstats. Each lives as long as the program.
+const std::vector<const StatisticsReader*>& StandardStatisticsReaders();
+
+// The two readers of ntpd's files, for callers that name the kind of a file themselves.
+const StatisticsReader& NtpLoopstats();
+const StatisticsReader& NtpPeerstats();
