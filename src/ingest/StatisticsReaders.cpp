@@ -1,5 +1,6 @@
 #include "StatisticsReaders.h"
 
+#include "ChronyLogReader.h"
 #include "NtpLoopstatsReader.h"
 #include "NtpPeerstatsReader.h"
 
@@ -15,8 +16,33 @@ const StatisticsReader& NtpPeerstats()
     return reader;
 }
 
+const StatisticsReader& ChronyTracking()
+{
+    static const ChronyLogReader reader(ChronyLogReader::Log::Tracking);
+    return reader;
+}
+
+const StatisticsReader& ChronyMeasurements()
+{
+    static const ChronyLogReader reader(ChronyLogReader::Log::Measurements);
+    return reader;
+}
+
+const StatisticsReader& ChronyStatistics()
+{
+    static const ChronyLogReader reader(ChronyLogReader::Log::Statistics);
+    return reader;
+}
+
+const StatisticsReader& ChronyRefclocks()
+{
+    static const ChronyLogReader reader(ChronyLogReader::Log::Refclocks);
+    return reader;
+}
+
 const std::vector<const StatisticsReader*>& StandardStatisticsReaders()
 {
-    static const std::vector<const StatisticsReader*> readers { &NtpLoopstats(), &NtpPeerstats() };
+    static const std::vector<const StatisticsReader*> readers { &NtpLoopstats(), &NtpPeerstats(), &ChronyTracking(),
+        &ChronyMeasurements(), &ChronyStatistics(), &ChronyRefclocks() };
     return readers;
 }
