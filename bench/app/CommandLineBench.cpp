@@ -15,6 +15,7 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -149,13 +150,27 @@ void Report(benchmark::State& state, const ChildRun& run)
     state.counters["exit"] = WIFEXITED(run.status) ? WEXITSTATUS(run.status) : -1;
 }
 
+// TALLIMER_BASELINE names another build of the program (an older commit, say): each
+// iteration then runs it too, right after this one on the same data, and its mean wall
+// time is the counter baseline_s, so that both are measured side by side under the same
+// load. The times of the benchmark are this build's.
 void RunProgram(benchmark::State& state, const char* option, const QTemporaryDir& data)
 {
     BenchSets& sets = Sets();
     setenv("HOME", QFile::encodeName(sets.home.path()).constData(), 1);
     setenv("XDG_CONFIG_HOME", QFile::encodeName(sets.home.path()).constData(), 1);
-    for (auto _ : state)
+    const char* baseline = std::getenv("TALLIMER_BASELINE");
+    double baselineSeconds = 0;
+    int baselineRuns = 0;
+    for (auto _ : state) {
         Report(state, Run({ TALLIMER_PROGRAM, option, Path(sets.out), Path(data) }));
+        if (baseline && *baseline) {
+            baselineSeconds += Run({ baseline, option, Path(sets.out), Path(data) }).wallSeconds;
+            ++baselineRuns;
+        }
+    }
+    if (baselineRuns)
+        state.counters["baseline_s"] = baselineSeconds / baselineRuns;
 }
 
 void BM_SaveImagesYear(benchmark::State& state)
