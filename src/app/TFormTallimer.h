@@ -32,8 +32,8 @@ enum class ChartId;
 // The main window: it assembles the Loopstats, Peerstats, Analysis and Setup pages and the
 // bottom bar (each owns its controls), runs the start-up load and every reload, and routes
 // what the document reports to the pages. The statistics and the chart models live in its
-// StatisticsDocument; the window reads the controls into DocumentSettings, calls the
-// document and shows what it reports. The chart pages are made from the chart table.
+// StatisticsDocument; the window reads the controls into DocumentSettings and calls the
+// document. The chart pages are made from the chart table.
 //
 // Every control carries its design name as objectName, so callers (and tests) can find
 // it with findChild<...>("CheckBoxLocalTime").
@@ -85,6 +85,7 @@ public:
     // The two windows created with this one and living as long.
     TFormHistogram* Histogram() const { return formHistogram_; }
     TFormSelectPeers* PeerSelection() const { return formSelectPeers_; }
+    // Runs while an auto-update interval is chosen; each tick reloads.
     QTimer& AutoUpdateTimer() { return timerAutoUpdate_; }
 
     // Client area of the window description; the bottom bar grows when the desktop font
