@@ -3,6 +3,7 @@
 #include "ChartDataExport.h"
 #include "TChartView.h"
 #include "TFormHistogram.h"
+#include "AnalysisPage.h"
 #include "TFormTallimer.h"
 #include "TSummaryGrid.h"
 
@@ -42,16 +43,17 @@ void AddCopyDataMenus(TFormTallimer& form)
     StatisticsDocument& document = form.Document();
     for (const DocumentChart& chart : document.Charts()) {
         auto csv = [&document, id = chart.Row.Id] { return ChartDataText(document, *document.FindChart(id)); };
-        if (chart.Row.Id == ChartId::AnalysisSummary && form.StringGridSummary) {
+        if (chart.Row.Id == ChartId::AnalysisSummary && form.Analysis()->Summary()) {
             // The grid's own menu copies the table as shown; this copies it in full.
-            form.StringGridSummary->addAction(CreateCopyDataAction(form.StringGridSummary, csv));
+            TSummaryGrid* summary = form.Analysis()->Summary();
+            summary->addAction(CreateCopyDataAction(summary, csv));
             continue;
         }
         TChartView* view = nullptr;
         if (chart.Row.Group == ChartGroup::Loop || chart.Row.Group == ChartGroup::Analysis)
             view = form.ChartView(chart.Row.Id);
-        else if (chart.Row.Group == ChartGroup::Histogram && form.FormHistogram)
-            view = &form.FormHistogram->ChartHistoView();
+        else if (chart.Row.Group == ChartGroup::Histogram && form.Histogram())
+            view = &form.Histogram()->ChartHistoView();
         if (!view)
             continue;
         if (QMenu* menu = view->ContextMenu())

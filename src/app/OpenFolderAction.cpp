@@ -21,16 +21,16 @@ const char* const EmptyChartText = "No statistics loaded: open a folder (Ctrl+O)
 
 void TFormTallimer::CreateOpenFolderAction()
 {
-    ActionOpenFolder = new QAction(QStringLiteral("Open folder…"), this);
-    ActionOpenFolder->setObjectName(QStringLiteral("ActionOpenFolder"));
-    ActionOpenFolder->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    ActionOpenFolder->setShortcutContext(Qt::WindowShortcut);
-    addAction(ActionOpenFolder);
-    connect(ActionOpenFolder, &QAction::triggered, this, &TFormTallimer::OpenFolderClick);
+    actionOpenFolder_ = new QAction(QStringLiteral("Open folder…"), this);
+    actionOpenFolder_->setObjectName(QStringLiteral("ActionOpenFolder"));
+    actionOpenFolder_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    actionOpenFolder_->setShortcutContext(Qt::WindowShortcut);
+    addAction(actionOpenFolder_);
+    connect(actionOpenFolder_, &QAction::triggered, this, &TFormTallimer::OpenFolderClick);
 
-    PopupMenuEmptyChart = new QMenu(this);
-    PopupMenuEmptyChart->setObjectName(QStringLiteral("PopupMenuEmptyChart"));
-    PopupMenuEmptyChart->addAction(ActionOpenFolder);
+    popupMenuEmptyChart_ = new QMenu(this);
+    popupMenuEmptyChart_->setObjectName(QStringLiteral("PopupMenuEmptyChart"));
+    popupMenuEmptyChart_->addAction(actionOpenFolder_);
 
     // Every rebuild may have filled the charts or emptied them.
     connect(this, &TFormTallimer::LoopChartsRebuilt, this, &TFormTallimer::ShowEmptyCharts);
@@ -59,6 +59,6 @@ void TFormTallimer::ShowEmptyCharts()
         && std::any_of(files.Loop.PointCounts.begin(), files.Loop.PointCounts.end(), [](auto n) { return n > 0; });
     const bool empty = !loopPoints && files.PeerRecords.empty() && !HavePeersToShow();
     const QString text = empty ? QString::fromUtf8(EmptyChartText) : QString();
-    for (TChartView* view : PageControlGraph->findChildren<TChartView*>())
-        view->SetPlaceholder(text, PopupMenuEmptyChart);
+    for (TChartView* view : pageControlGraph_->findChildren<TChartView*>())
+        view->SetPlaceholder(text, popupMenuEmptyChart_);
 }

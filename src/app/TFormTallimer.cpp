@@ -1,10 +1,13 @@
 #include "TFormTallimer.h"
 
+#include "AnalysisPage.h"
 #include "AutoUpdateChoice.h"
-#include "BottomBarLayout.h"
+#include "BottomBar.h"
 #include "ChartImageSaving.h"
+#include "LoopPage.h"
 #include "PeerContextPopup.h"
-#include "StabilityControls.h"
+#include "PeerPage.h"
+#include "SetupPage.h"
 #include "TChartView.h"
 #include "TFormHistogram.h"
 #include "TFormSelectPeers.h"
@@ -19,18 +22,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QUrl>
 
 #include <algorithm>
 #include <climits>
@@ -38,17 +36,6 @@
 namespace {
 
 constexpr int MillisecondsPerMinute = 60000;
-
-QStringList LocalFilesOf(const QMimeData* mime)
-{
-    QStringList names;
-    if (!mime || !mime->hasUrls())
-        return names;
-    for (const QUrl& url : mime->urls())
-        if (url.isLocalFile())
-            names.append(url.toLocalFile());
-    return names;
-}
 
 } // namespace
 
@@ -61,7 +48,6 @@ TFormTallimer::TFormTallimer(const QStringList& arguments, QWidget* parent)
     resize(DesignClientWidth, DesignClientHeight);
 
     CreatePages();
-    CreateSetupPage();
     CreateBottomBar();
     CreateTimers();
 
@@ -79,55 +65,58 @@ TFormTallimer::~TFormTallimer()
 {
     FormDestroy();
     // The views go before the document whose charts they show.
-    delete PageControlGraph;
-    delete FormHistogram;
+    delete pageControlGraph_;
+    delete formHistogram_;
 }
 
 void TFormTallimer::ConnectHandlers()
 {
-    connect(&TimerStartup, &QTimer::timeout, this, &TFormTallimer::TimerStartupTimer);
-    connect(&TimerAutoUpdate, &QTimer::timeout, this, &TFormTallimer::TimerAutoUpdateTimer);
-    connect(&TimerDelayedPlotUpdate, &QTimer::timeout, this, &TFormTallimer::TimerDelayedPlotUpdateTimer);
-    connect(&TimerUpDownChange, &QTimer::timeout, this, &TFormTallimer::TimerUpDownChangeTimer);
+    connect(&timerStartup_, &QTimer::timeout, this, &TFormTallimer::TimerStartupTimer);
+    connect(&timerAutoUpdate_, &QTimer::timeout, this, &TFormTallimer::TimerAutoUpdateTimer);
+    connect(&timerDelayedPlotUpdate_, &QTimer::timeout, this, &TFormTallimer::TimerDelayedPlotUpdateTimer);
+    connect(&timerUpDownChange_, &QTimer::timeout, this, &TFormTallimer::TimerUpDownChangeTimer);
 
-    connect(ButtonClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(ButtonSave, &QPushButton::clicked, this, &TFormTallimer::ButtonSaveClick);
-    for (TkstCheckBox* box : { CheckBoxLocalTime, CheckBoxIgnoreDataGaps, CheckBoxClipOffsets })
+    connect(bar_->CloseButton(), &QPushButton::clicked, this, &QWidget::close);
+    connect(bar_->SaveButton(), &QPushButton::clicked, this, &TFormTallimer::ButtonSaveClick);
+    for (TkstCheckBox* box : { bar_->LocalTime(), bar_->IgnoreDataGaps(), loop_->ClipOffsets() })
         connect(box, &QCheckBox::clicked, this, &TFormTallimer::CheckBoxLocalTimeClick);
-    connect(CheckBoxPeerstatsLAN, &QCheckBox::clicked, this, &TFormTallimer::CheckBoxPeerstatsLANClick);
-    connect(CheckBoxWhitePlotBackground, &QCheckBox::clicked, this, &TFormTallimer::CheckBoxWhitePlotBackgroundClick);
-    connect(StabilityOptions, &StabilityControls::EstimatesClicked, this, &TFormTallimer::CheckBoxStabilityPeersClick);
-    connect(StabilityOptions, &StabilityControls::ShownClicked, this,
-        [this] { document_->ShowStabilityStatistics(StabilityOptions->Shown()); });
+    connect(bar_->PeerstatsLAN(), &QCheckBox::clicked, this, &TFormTallimer::CheckBoxPeerstatsLANClick);
+    connect(bar_->WhitePlotBackground(), &QCheckBox::clicked, this, &TFormTallimer::CheckBoxWhitePlotBackgroundClick);
+    if (StabilityControls* stability = analysis_->Stability()) {
+        connect(stability, &StabilityControls::EstimatesClicked, this, &TFormTallimer::CheckBoxStabilityPeersClick);
+        connect(stability, &StabilityControls::ShownClicked, this,
+            [this, stability] { document_->ShowStabilityStatistics(stability->Shown()); });
+    }
     connect(document_.get(), &StatisticsDocument::AnalysisRebuilt, this, [this] {
         ShowAnalysisSummary();
         UpdateStabilityInView();
     });
-    connect(CheckBoxExponentialAverage, &QCheckBox::clicked, this, &TFormTallimer::PlotChangedClick);
-    connect(CheckBoxGapsAsBreaks, &QCheckBox::clicked, this, &TFormTallimer::GapsAsBreaksClick);
-    connect(ComboBoxAutoUpdate, &QComboBox::activated, this, &TFormTallimer::ComboBoxAutoUpdateChange);
+    connect(bar_->ExponentialAverage(), &QCheckBox::clicked, this, &TFormTallimer::PlotChangedClick);
+    connect(setup_->GapsAsBreaks(), &QCheckBox::clicked, this, &TFormTallimer::GapsAsBreaksClick);
+    connect(bar_->AutoUpdate(), &QComboBox::activated, this, &TFormTallimer::ComboBoxAutoUpdateChange);
 
-    for (QSpinBox* spinner :
-        { static_cast<QSpinBox*>(UpDownPlotHours), static_cast<QSpinBox*>(UpDownHoursToAverage), UpDownJitterScale })
+    for (QSpinBox* spinner : { static_cast<QSpinBox*>(bar_->PlotHours()), static_cast<QSpinBox*>(bar_->HoursToAverage()) })
         connect(spinner, &QSpinBox::valueChanged, this, &TFormTallimer::UpDownPlotChangeClick);
-    for (QSpinBox* spinner : { UpDownPeerOffsets, UpDownPeerDelay, UpDownPeerDispersion, UpDownPeerJitter })
-        connect(spinner, &QSpinBox::valueChanged, this, &TFormTallimer::UpDownPeerClick);
+    connect(loop_, &LoopPage::JitterScaleChanged, this, &TFormTallimer::UpDownPlotChangeClick);
+    connect(peer_, &PeerPage::ScalesChanged, this, &TFormTallimer::UpDownPeerClick);
+    connect(peer_, &PeerPage::PeersAsked, this, &TFormTallimer::ChartPeerstatsContextPopup);
 
-    connect(PageControlGraph, &QTabWidget::currentChanged, this, [this] {
+    connect(pageControlGraph_, &QTabWidget::currentChanged, this, [this] {
         NotePageViews();
         PageControlGraphChange();
         UpdateStabilityInView();
     });
-    connect(PageControlLoopstatsChart, &QTabWidget::currentChanged, this, [this] {
+    connect(loop_->Pages(), &QTabWidget::currentChanged, this, [this] {
         NotePageViews();
         PageControlLoopstatsChartChange();
     });
-    connect(PageControlPeerstatsChart, &QTabWidget::currentChanged, this, &TFormTallimer::NotePageViews);
-    connect(PageControlAnalysis, &QTabWidget::currentChanged, this, [this] {
+    connect(peer_->Pages(), &QTabWidget::currentChanged, this, &TFormTallimer::NotePageViews);
+    connect(analysis_->Pages(), &QTabWidget::currentChanged, this, [this] {
         NotePageViews();
         UpdateStabilityInView();
     });
-    connect(StringGridPeerstats, &TPeerStatsGrid::SortChanged, this, &TFormTallimer::ReloadAll);
+    if (peer_->Table())
+        connect(peer_->Table(), &TPeerStatsGrid::SortChanged, this, &TFormTallimer::ReloadAll);
 
     // F5 is looked for in every key release of the application, wherever the focus is.
     qApp->installEventFilter(this);
@@ -139,16 +128,16 @@ void TFormTallimer::ConnectHandlers()
 void TFormTallimer::FormCreate()
 {
     // The window takes the desktop's font as the application has it (no own font).
-    bottomBar_->Measure();
+    bar_->Measure();
     // Wide enough for the bottom bar and for the loop chart tabs side by side.
-    const int tabsWidth = PageControlLoopstatsChart->tabBar()->sizeHint().width() + 24;
-    const QSize minimumClient(std::max({ 850, bottomBar_->MinimumClientWidth(), tabsWidth }), 450);
+    const int tabsWidth = loop_->Pages()->tabBar()->sizeHint().width() + 24;
+    const QSize minimumClient(std::max({ 850, bar_->MinimumClientWidth(), tabsWidth }), 450);
     setMinimumSize(minimumClient);
     resize(std::max(DesignClientWidth, minimumClient.width()), DesignClientHeight);
     // The placement record takes the window's design geometry as its defaults.
     formInfo_ = std::make_unique<TRegistryFormInfo>(this);
     setAcceptDrops(true);
-    ShowJitterControls(false);
+    bar_->ShowJitterControls(false);
 }
 
 void TFormTallimer::showEvent(QShowEvent* event)
@@ -164,26 +153,26 @@ void TFormTallimer::FormShow()
 {
     formInfo_->Restore();
     CheckBoxLocalTimeClick();
-    if (CheckBoxPeerstatsFirst->isChecked())
-        PageControlGraph->setCurrentWidget(TabSheetPeerstatsSummary);
+    if (bar_->PeerstatsFirst()->isChecked())
+        pageControlGraph_->setCurrentWidget(peer_);
     NotePageViews();
     PageControlGraphChange();
-    TimerStartup.start();
+    timerStartup_.start();
 }
 
 void TFormTallimer::TimerStartupTimer()
 {
-    TimerStartup.stop();
+    timerStartup_.stop();
     ResetPeerScales();
 
-    PanelReadingData->setGeometry(rect());
-    PanelReadingData->raise();
-    PanelReadingData->show();
-    PanelReadingData->repaint();
+    panelReadingData_->setGeometry(rect());
+    panelReadingData_->raise();
+    panelReadingData_->show();
+    panelReadingData_->repaint();
 
     RunCommandLine();
 
-    PanelReadingData->hide();
+    panelReadingData_->hide();
     {
         const StatisticsDocument::AnalysisBatch batch(*document_);
         RebuildLoopCharts();
@@ -205,41 +194,17 @@ void TFormTallimer::RunCommandLine()
 
 void TFormTallimer::ChooseFirstPage()
 {
-    if (CheckBoxPeerstatsFirst->isChecked() && HavePeersToShow()) {
-        PageControlGraph->setCurrentWidget(TabSheetPeerstatsSummary);
+    if (bar_->PeerstatsFirst()->isChecked() && HavePeersToShow()) {
+        pageControlGraph_->setCurrentWidget(peer_);
         PageControlGraphChange();
-        PageControlPeerstatsChart->setCurrentWidget(TabSheetPeerTable);
+        peer_->Pages()->setCurrentWidget(peer_->TablePage());
     } else {
-        CheckBoxPeerstatsLAN->hide();
-        PageControlGraph->setCurrentWidget(TabSheetLoopstatsSummary);
+        bar_->PeerstatsLAN()->hide();
+        pageControlGraph_->setCurrentWidget(loop_);
         PageControlGraphChange();
-        if (CheckBoxJitterFirst->isChecked())
-            PageControlLoopstatsChart->setCurrentWidget(TabSheetJitter);
+        if (bar_->JitterFirst()->isChecked())
+            loop_->Pages()->setCurrentWidget(loop_->JitterPage());
     }
-}
-
-void TFormTallimer::OfferOpenFileDialog()
-{
-    const QStringList chosen = AskForStatisticsFiles();
-    if (chosen.isEmpty())
-        return;
-    document_->OpenChosen(chosen, Settings());
-    const StatisticsDocument::AnalysisBatch batch(*document_);
-    RebuildLoopCharts();
-    // The dialog offers peer files too; their table and charts must not stay empty.
-    RebuildPeerStatistics();
-    SetCaptionFromFiles();
-}
-
-QStringList TFormTallimer::AskForStatisticsFiles()
-{
-    QFileDialog dialog(this);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setNameFilters(
-        { QStringLiteral("Loop and peer statistics (loop*.2* peer*.2*)"), QStringLiteral("All files (*)") });
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles();
 }
 
 void TFormTallimer::SetCaptionFromFiles()
@@ -255,7 +220,7 @@ void TFormTallimer::FormDestroy()
     // The auto-update list keeps its choice only when the focus leaves it; closing the
     // window with the focus still there must not lose the choice.
     QFocusEvent focusOut(QEvent::FocusOut, Qt::OtherFocusReason);
-    QCoreApplication::sendEvent(ComboBoxAutoUpdate, &focusOut);
+    QCoreApplication::sendEvent(bar_->AutoUpdate(), &focusOut);
     formInfo_.reset();
 }
 
@@ -272,26 +237,29 @@ void TFormTallimer::closeEvent(QCloseEvent* event)
 DocumentSettings TFormTallimer::Settings() const
 {
     DocumentSettings settings;
-    settings.PlotHours = UpDownPlotHours->value();
-    settings.HoursToAverage = UpDownHoursToAverage->value();
-    settings.ExponentialAverage = CheckBoxExponentialAverage->isChecked();
-    settings.IgnoreDataGaps = CheckBoxIgnoreDataGaps->isChecked();
-    settings.ClipOffsets = CheckBoxClipOffsets->isChecked();
-    settings.JitterScalePosition = UpDownJitterScale->value();
-    settings.PeerstatsLAN = CheckBoxPeerstatsLAN->isChecked();
-    settings.PeerThresholds = { LabeledEditMaxPeerOffset->text(), LabeledEditMaxPeerDelay->text(),
-        LabeledEditMaxPeerDispersion->text(), LabeledEditMaxPeerJitter->text() };
-    settings.PeerScaleSteps = { UpDownPeerOffsets->value(), UpDownPeerDelay->value(), UpDownPeerDispersion->value(),
-        UpDownPeerJitter->value() };
-    settings.PeerSort = StringGridPeerstats->SortState();
-    settings.StabilityPeers = StabilityOptions->Peers();
-    settings.StabilityShown = StabilityOptions->Shown();
-    settings.StabilityConfidence95 = StabilityOptions->Confidence95();
-    settings.GapsAsBreaks = CheckBoxGapsAsBreaks->isChecked();
-    settings.AbbreviateDirectoryName = CheckBoxAbbreviateDirectoryName->isChecked();
-    settings.LocalTime = CheckBoxLocalTime->isChecked();
-    settings.WhitePlotBackground = CheckBoxWhitePlotBackground->isChecked();
-    settings.SaveWithDatePrefix = CheckBoxSaveWithDatePrefix->isChecked();
+    settings.PlotHours = bar_->PlotHours()->value();
+    settings.HoursToAverage = bar_->HoursToAverage()->value();
+    settings.ExponentialAverage = bar_->ExponentialAverage()->isChecked();
+    settings.IgnoreDataGaps = bar_->IgnoreDataGaps()->isChecked();
+    settings.ClipOffsets = loop_->ClipOffsets()->isChecked();
+    if (const QSpinBox* jitterScale = loop_->JitterScale())
+        settings.JitterScalePosition = jitterScale->value();
+    settings.PeerstatsLAN = bar_->PeerstatsLAN()->isChecked();
+    settings.PeerThresholds = { setup_->MaxPeerOffset()->text(), setup_->MaxPeerDelay()->text(),
+        setup_->MaxPeerDispersion()->text(), setup_->MaxPeerJitter()->text() };
+    settings.PeerScaleSteps = peer_->ScaleSteps();
+    if (const TPeerStatsGrid* table = peer_->Table())
+        settings.PeerSort = table->SortState();
+    if (const StabilityControls* stability = analysis_->Stability()) {
+        settings.StabilityPeers = stability->Peers();
+        settings.StabilityShown = stability->Shown();
+        settings.StabilityConfidence95 = stability->Confidence95();
+    }
+    settings.GapsAsBreaks = setup_->GapsAsBreaks()->isChecked();
+    settings.AbbreviateDirectoryName = setup_->AbbreviateDirectoryName()->isChecked();
+    settings.LocalTime = bar_->LocalTime()->isChecked();
+    settings.WhitePlotBackground = bar_->WhitePlotBackground()->isChecked();
+    settings.SaveWithDatePrefix = bar_->SaveWithDatePrefix()->isChecked();
     return settings;
 }
 
@@ -334,11 +302,8 @@ void TFormTallimer::RebuildLoopCharts()
 void TFormTallimer::ShowLoopOutcome(const LoopRebuildOutcome& outcome)
 {
     // Setting the spinner is no click of the user's: it must not start another rebuild.
-    {
-        const QSignalBlocker quiet(UpDownJitterScale);
-        UpDownJitterScale->setValue(outcome.JitterScalePosition);
-    }
-    LabelHoursToAverage->setToolTip(QString());
+    loop_->ShowJitterScale(outcome.JitterScalePosition);
+    bar_->HoursToAverageLabel()->setToolTip(QString());
     ShowFilesOfPageOnView();
     emit LoopChartsRebuilt();
 
@@ -350,7 +315,8 @@ void TFormTallimer::RebuildPeerStatistics()
 {
     document_->RebuildPeerStatistics(Settings());
     const std::vector<PeerTableRow>& rows = document_->PeerTableRows();
-    StringGridPeerstats->ShowPeerRows(std::vector<PeerTableRow>(rows.begin() + 1, rows.end()));
+    if (peer_->Table())
+        peer_->Table()->ShowPeerRows(std::vector<PeerTableRow>(rows.begin() + 1, rows.end()));
     ShowFilesOfPageOnView();
     emit PeerStatisticsRebuilt();
 }
@@ -362,11 +328,11 @@ bool TFormTallimer::HavePeersToShow() const
 
 void TFormTallimer::ChartPeerstatsContextPopup()
 {
-    if (!FormSelectPeers)
+    if (!formSelectPeers_)
         return;
     // A copy: an auto update may rebuild the peer store while the dialog is open.
     const std::vector<PeerLineCount> offered = Peers().PeerLineCounts;
-    ::ChartPeerstatsContextPopup(offered, *FormSelectPeers, document_->Files().SelectedPeers, [this] {
+    ::ChartPeerstatsContextPopup(offered, *formSelectPeers_, document_->Files().SelectedPeers, [this] {
         RereadLastOpened();
         RebuildPeerStatistics();
     });
@@ -374,10 +340,7 @@ void TFormTallimer::ChartPeerstatsContextPopup()
 
 void TFormTallimer::ResetPeerScales()
 {
-    resettingPeerScales_ = true;
-    for (QSpinBox* spinner : { UpDownPeerOffsets, UpDownPeerDelay, UpDownPeerDispersion, UpDownPeerJitter })
-        spinner->setValue(0);
-    resettingPeerScales_ = false;
+    peer_->ResetScales();
 }
 
 void TFormTallimer::ButtonSaveClick()
@@ -387,7 +350,7 @@ void TFormTallimer::ButtonSaveClick()
     std::vector<ChartRow> rows;
     for (const DocumentChart& chart : document_->Charts())
         rows.push_back(chart.Row);
-    const ChartImageSaveResult result = SaveChartImages(host, rows, CheckBoxSaveWithDatePrefix->isChecked());
+    const ChartImageSaveResult result = SaveChartImages(host, rows, bar_->SaveWithDatePrefix()->isChecked());
     Message(result.DisplayMessage);
 }
 
@@ -410,19 +373,9 @@ void TFormTallimer::Message(const QString& text)
 TChartView* TFormTallimer::ChartView(ChartId id) const
 {
     const DocumentChart* chart = document_->FindChart(id);
-    if (!chart || !chart->Model || !PageControlGraph)
+    if (!chart || !chart->Model || !pageControlGraph_)
         return nullptr;
-    return PageControlGraph->findChild<TChartView*>(QLatin1String(chart->Row.ControlName));
-}
-
-std::vector<TChartView*> TFormTallimer::ChartViews(ChartGroup group) const
-{
-    std::vector<TChartView*> views;
-    for (const DocumentChart& chart : document_->Charts())
-        if (chart.Row.Group == group)
-            if (TChartView* view = ChartView(chart.Row.Id))
-                views.push_back(view);
-    return views;
+    return pageControlGraph_->findChild<TChartView*>(QLatin1String(chart->Row.ControlName));
 }
 
 // ---------------------------------------------------------------------------------
@@ -430,7 +383,7 @@ std::vector<TChartView*> TFormTallimer::ChartViews(ChartGroup group) const
 
 void TFormTallimer::CheckBoxLocalTimeClick()
 {
-    if (TimerStartup.isActive())
+    if (timerStartup_.isActive())
         return;
     // What was read is held in UTC: the zone, the gaps and the clipping are applied by
     // the rebuilds, so nothing is read again.
@@ -445,7 +398,7 @@ void TFormTallimer::CheckBoxPeerstatsLANClick()
 
 void TFormTallimer::CheckBoxWhitePlotBackgroundClick()
 {
-    document_->ApplyPlotBackground(CheckBoxWhitePlotBackground->isChecked());
+    document_->ApplyPlotBackground(bar_->WhitePlotBackground()->isChecked());
 }
 
 void TFormTallimer::CheckBoxStabilityPeersClick()
@@ -456,29 +409,30 @@ void TFormTallimer::CheckBoxStabilityPeersClick()
 
 void TFormTallimer::UpdateStabilityInView()
 {
-    if (PageControlGraph->currentWidget() == TabSheetAnalysis && PageControlAnalysis->currentWidget() == TabSheetStability)
+    if (pageControlGraph_->currentWidget() == analysis_ && analysis_->StabilityCurrent())
         document_->UpdateStability();
 }
 
 void TFormTallimer::ShowAnalysisSummary()
 {
-    StringGridSummary->ShowTable(AnalysisSummaryTable(*document_, SummaryCells::Shown));
+    if (analysis_->Summary())
+        analysis_->Summary()->ShowTable(AnalysisSummaryTable(*document_, SummaryCells::Shown));
 }
 
 void TFormTallimer::ComboBoxAutoUpdateChange()
 {
     try {
-        const int minutes = AutoUpdateMinutes(ComboBoxAutoUpdate->currentText());
+        const int minutes = AutoUpdateMinutes(bar_->AutoUpdate()->currentText());
         if (minutes <= 0) {
-            TimerAutoUpdate.stop();
+            timerAutoUpdate_.stop();
             return;
         }
         if (minutes > INT_MAX / MillisecondsPerMinute)
             return;
         const int interval = minutes * MillisecondsPerMinute;
         // Choosing the interval already running keeps its count going.
-        if (!TimerAutoUpdate.isActive() || TimerAutoUpdate.interval() != interval)
-            TimerAutoUpdate.start(interval);
+        if (!timerAutoUpdate_.isActive() || timerAutoUpdate_.interval() != interval)
+            timerAutoUpdate_.start(interval);
     } catch (...) { }
 }
 
@@ -486,7 +440,7 @@ void TFormTallimer::GapsAsBreaksClick()
 {
     // Stored at once, so that the next run from cron draws as the window does; the loop
     // records are at hand, so the charts are only built again.
-    CheckBoxGapsAsBreaks->Flush();
+    setup_->GapsAsBreaks()->Flush();
     RebuildLoopCharts();
 }
 
@@ -498,16 +452,14 @@ void TFormTallimer::PlotChangedClick()
 void TFormTallimer::UpDownPlotChangeClick()
 {
     // A burst of clicks is gathered into one rebuild; an armed timer is not restarted.
-    if (!TimerDelayedPlotUpdate.isActive())
-        TimerDelayedPlotUpdate.start();
+    if (!timerDelayedPlotUpdate_.isActive())
+        timerDelayedPlotUpdate_.start();
 }
 
 void TFormTallimer::UpDownPeerClick()
 {
-    if (resettingPeerScales_)
-        return;
-    if (!TimerUpDownChange.isActive())
-        TimerUpDownChange.start();
+    if (!timerUpDownChange_.isActive())
+        timerUpDownChange_.start();
 }
 
 void TFormTallimer::TimerAutoUpdateTimer()
@@ -517,46 +469,15 @@ void TFormTallimer::TimerAutoUpdateTimer()
 
 void TFormTallimer::TimerDelayedPlotUpdateTimer()
 {
-    TimerDelayedPlotUpdate.stop();
+    timerDelayedPlotUpdate_.stop();
     RebuildLoopCharts();
 }
 
 void TFormTallimer::TimerUpDownChangeTimer()
 {
-    TimerUpDownChange.stop();
+    timerUpDownChange_.stop();
     RereadLastOpened();
     RebuildPeerStatistics();
-}
-
-void TFormTallimer::DropFileTargetDrop(const QStringList& names)
-{
-    document_->OpenDropped(names, Settings());
-    if (names.isEmpty())
-        return;
-    const StatisticsDocument::AnalysisBatch batch(*document_);
-    RebuildLoopCharts();
-    // The dropped files replace the peer statistics as well; a table of the files read
-    // before would describe data no longer on view.
-    RebuildPeerStatistics();
-    SetCaptionFromFiles();
-}
-
-void TFormTallimer::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (!LocalFilesOf(event->mimeData()).isEmpty() && (event->possibleActions() & Qt::CopyAction)) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    }
-}
-
-void TFormTallimer::dropEvent(QDropEvent* event)
-{
-    const QStringList names = LocalFilesOf(event->mimeData());
-    if (names.isEmpty())
-        return;
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    DropFileTargetDrop(names);
 }
 
 bool TFormTallimer::eventFilter(QObject* watched, QEvent* event)
@@ -569,28 +490,17 @@ bool TFormTallimer::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (event->type() == QEvent::Resize) {
-        for (QSpinBox* spinner :
-            { UpDownJitterScale, UpDownPeerOffsets, UpDownPeerDelay, UpDownPeerDispersion, UpDownPeerJitter }) {
-            if (spinner && spinner->parent() == watched) {
-                const auto* chart = static_cast<QWidget*>(watched);
-                // The lower left corner, below the value axis: with the desktop font
-                // the axis labels reach further down than the design's 36 pixels.
-                spinner->move(4, chart->height() - 6 - spinner->height());
-            }
-        }
-    }
     return QWidget::eventFilter(watched, event);
 }
 
 void TFormTallimer::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const int barHeight = bottomBar_->BarHeight();
-    PageControlGraph->setGeometry(0, 0, width(), height() - barHeight);
-    bottomBar_->Place(size());
+    const int barHeight = bar_->BarHeight();
+    pageControlGraph_->setGeometry(0, 0, width(), height() - barHeight);
+    bar_->setGeometry(0, height() - barHeight, width(), barHeight);
     // Until the start-up load covers the window with it, the panel sits in the middle of
     // the chart area.
-    PanelReadingData->move(
-        (width() - PanelReadingData->width()) / 2, (height() - barHeight - PanelReadingData->height()) / 2);
+    panelReadingData_->move(
+        (width() - panelReadingData_->width()) / 2, (height() - barHeight - panelReadingData_->height()) / 2);
 }

@@ -13,32 +13,27 @@
 #include <memory>
 #include <vector>
 
+class AnalysisPage;
+class BottomBar;
+class LoopPage;
+class PeerPage;
 class QAction;
-class QGroupBox;
-class QMenu;
 class QLabel;
-class QPushButton;
-class QSpinBox;
+class QMenu;
 class QTabWidget;
-class StabilityControls;
-class TChart;
+class SetupPage;
+class TChartView;
 class TFormHistogram;
 class TFormSelectPeers;
-class TPeerStatsGrid;
-class TSummaryGrid;
-class TChartView;
-class TkstCheckBox;
-class TkstComboBox;
-class TkstLabeledEdit;
-class TkstUpDown;
 class TRegistryFormInfo;
-class BottomBarLayout;
+struct PageChart;
 enum class ChartId;
 
-// The main window: the chart pages, the bottom bar of options, the start-up load and
-// every reload. The statistics and the chart models live in its StatisticsDocument; the
-// window builds the controls, reads them into DocumentSettings, calls the document and
-// shows what it reports. Its pages are built from the chart table.
+// The main window: it assembles the Loopstats, Peerstats, Analysis and Setup pages and the
+// bottom bar (each owns its controls), runs the start-up load and every reload, and routes
+// what the document reports to the pages. The statistics and the chart models live in its
+// StatisticsDocument; the window reads the controls into DocumentSettings and calls the
+// document. The chart pages are made from the chart table.
 //
 // Every control carries its design name as objectName, so callers (and tests) can find
 // it with findChild<...>("CheckBoxLocalTime").
@@ -74,6 +69,25 @@ public:
     // The view of a chart of the pages (by its row's control name); null for none.
     TChartView* ChartView(ChartId id) const;
 
+    // The parts of the window.
+    QTabWidget* GraphPages() const { return pageControlGraph_; }
+    LoopPage* Loop() const { return loop_; }
+    PeerPage* Peer() const { return peer_; }
+    AnalysisPage* Analysis() const { return analysis_; }
+    SetupPage* Setup() const { return setup_; }
+    BottomBar* Bar() const { return bar_; }
+    // "Reading data ... please wait", over the window during the start-up load.
+    QLabel* ReadingPanel() const { return panelReadingData_; }
+    // "Open folder…" (Ctrl+O, anywhere in the window) and the right-click menu of a
+    // chart while nothing is loaded, which offers it.
+    QAction* OpenFolderAction() const { return actionOpenFolder_; }
+    QMenu* EmptyChartMenu() const { return popupMenuEmptyChart_; }
+    // The two windows created with this one and living as long.
+    TFormHistogram* Histogram() const { return formHistogram_; }
+    TFormSelectPeers* PeerSelection() const { return formSelectPeers_; }
+    // Runs while an auto-update interval is chosen; each tick reloads.
+    QTimer& AutoUpdateTimer() { return timerAutoUpdate_; }
+
     // Client area of the window description; the bottom bar grows when the desktop font
     // needs more room, the page area takes the rest.
     static constexpr int DesignClientWidth = 972;
@@ -106,18 +120,14 @@ protected:
 private:
     // Construction, in design order.
     void CreatePages();
-    QWidget* AddChartPage(QTabWidget* pages, const ChartRow& row);
-    void AddPeerTablePage(const ChartRow& row);
-    void AddSummaryPage(const ChartRow& row);
-    void AddStabilityControls();
-    // Makes the stability estimates now if the stability chart is in view.
-    void UpdateStabilityInView();
-    void CreateSetupPage();
+    // The pages of a group of the chart table, in its order.
+    std::vector<PageChart> PageCharts(ChartGroup group) const;
     void CreateBottomBar();
     void CreateTimers();
     void CreateCompanionWindows();
-    QSpinBox* AddCornerSpinner(TChartView* chart, const char* name, int maximum, const QString& hint);
     void ConnectHandlers();
+    // Makes the stability estimates now if the stability chart is in view.
+    void UpdateStabilityInView();
 
     // Life of the window.
     void FormCreate();
@@ -168,122 +178,39 @@ private:
     // The files hint and the LAN box describe the page on view after a rebuild.
     void ShowFilesOfPageOnView();
 
-    void ShowOffsetControls(bool visible);
-    void ShowJitterControls(bool visible);
     void ButtonSaveClick();
     void ChartPeerstatsContextPopup();
     void ShowLoopOutcome(const LoopRebuildOutcome& outcome);
     void RereadLastOpened();
     bool HavePeersToShow() const;
     bool IsOnView(QWidget* page) const;
-    std::vector<TChartView*> ChartViews(ChartGroup group) const;
     // Shows a message modally; reloads asked for meanwhile wait until it is closed.
     void Message(const QString& text);
-
-public:
-    // Pages.
-    QTabWidget* PageControlGraph = nullptr;
-    QTabWidget* PageControlLoopstatsChart = nullptr;
-    QTabWidget* PageControlPeerstatsChart = nullptr;
-    QTabWidget* PageControlAnalysis = nullptr;
-    QWidget* TabSheetLoopstatsSummary = nullptr;
-    QWidget* TabSheetPeerstatsSummary = nullptr;
-    QWidget* TabSheetAnalysis = nullptr;
-    QWidget* TabSheetStability = nullptr;
-    QWidget* TabSheetSummary = nullptr;
-    QWidget* TabSheetSetup = nullptr;
-    QWidget* TabSheetOffset = nullptr;
-    QWidget* TabSheetOffsetVsTOD = nullptr;
-    QWidget* TabSheetAbsFrequency = nullptr;
-    QWidget* TabSheetFrequency = nullptr;
-    QWidget* TabSheetFreqVsTOD = nullptr;
-    QWidget* TabSheetJitter = nullptr;
-    QWidget* TabSheetLoopstatsPollInterval = nullptr;
-    QWidget* TabSheetPeerTable = nullptr;
-    QWidget* TabSheetPeerOffset = nullptr;
-    QWidget* TabSheetPeerDelay = nullptr;
-    QWidget* TabSheetDispersion = nullptr;
-    QWidget* TabSheetPeerJitter = nullptr;
-
-    // Charts.
-    TChartView* ChartOffsets = nullptr;
-    TChartView* ChartOffsetVsTOD = nullptr;
-    TChartView* ChartAbsFrequency = nullptr;
-    TChartView* ChartFrequency = nullptr;
-    TChartView* ChartFreqVsTOD = nullptr;
-    TChartView* ChartJitter = nullptr;
-    TChartView* ChartLoopstatsPollInterval = nullptr;
-    TChartView* ChartPeerstatsOffset = nullptr;
-    TChartView* ChartPeerstatsDelay = nullptr;
-    TChartView* ChartPeerstatsDispersion = nullptr;
-    TChartView* ChartPeerstatsJitter = nullptr;
-    TPeerStatsGrid* StringGridPeerstats = nullptr;
-    TChartView* ChartStability = nullptr;
-    TSummaryGrid* StringGridSummary = nullptr;
-    // "Peers too", in the stability chart's upper left corner.
-    TkstCheckBox* CheckBoxStabilityPeers = nullptr;
-    StabilityControls* StabilityOptions = nullptr;
-    QSpinBox* UpDownJitterScale = nullptr;
-    QSpinBox* UpDownPeerOffsets = nullptr;
-    QSpinBox* UpDownPeerDelay = nullptr;
-    QSpinBox* UpDownPeerDispersion = nullptr;
-    QSpinBox* UpDownPeerJitter = nullptr;
-
-    // Setup page.
-    QGroupBox* GroupBoxPeerstatsThresholds = nullptr;
-    TkstLabeledEdit* LabeledEditMaxPeerOffset = nullptr;
-    TkstLabeledEdit* LabeledEditMaxPeerDelay = nullptr;
-    TkstLabeledEdit* LabeledEditMaxPeerDispersion = nullptr;
-    TkstLabeledEdit* LabeledEditMaxPeerJitter = nullptr;
-    TkstCheckBox* CheckBoxAbbreviateDirectoryName = nullptr;
-    TkstCheckBox* CheckBoxGapsAsBreaks = nullptr;
-
-    // "Open folder…" (Ctrl+O, anywhere in the window) and the right-click menu of a
-    // chart while nothing is loaded, which offers it.
-    QAction* ActionOpenFolder = nullptr;
-    QMenu* PopupMenuEmptyChart = nullptr;
-
-    // Bottom bar.
-    TkstUpDown* UpDownPlotHours = nullptr;
-    QLabel* LabelPlotHours = nullptr;
-    QLabel* LabelSuggestHistogram = nullptr;
-    TkstCheckBox* CheckBoxExponentialAverage = nullptr;
-    TkstUpDown* UpDownHoursToAverage = nullptr;
-    QLabel* LabelHoursToAverage = nullptr;
-    TkstCheckBox* CheckBoxClipOffsets = nullptr;
-    TkstCheckBox* CheckBoxWhitePlotBackground = nullptr;
-    TkstCheckBox* CheckBoxLocalTime = nullptr;
-    TkstCheckBox* CheckBoxIgnoreDataGaps = nullptr;
-    TkstCheckBox* CheckBoxJitterFirst = nullptr;
-    TkstCheckBox* CheckBoxPeerstatsFirst = nullptr;
-    TkstCheckBox* CheckBoxPeerstatsLAN = nullptr;
-    QLabel* LabelAutoUpdate = nullptr;
-    TkstComboBox* ComboBoxAutoUpdate = nullptr;
-    QLabel* LabelFilesHint = nullptr;
-    TkstCheckBox* CheckBoxSaveWithDatePrefix = nullptr;
-    QPushButton* ButtonSave = nullptr;
-    QPushButton* ButtonClose = nullptr;
-    QLabel* PanelReadingData = nullptr;
-
-    // The two windows created with this one and living as long.
-    TFormHistogram* FormHistogram = nullptr;
-    TFormSelectPeers* FormSelectPeers = nullptr;
-
-    // Timers.
-    QTimer TimerStartup;
-    QTimer TimerAutoUpdate;
-    QTimer TimerDelayedPlotUpdate;
-    QTimer TimerUpDownChange;
 
 private:
     QStringList arguments_;
     // Made before any view: the views show its chart models.
     std::unique_ptr<StatisticsDocument> document_ = std::make_unique<StatisticsDocument>();
     std::unique_ptr<TRegistryFormInfo> formInfo_;
-    std::unique_ptr<BottomBarLayout> bottomBar_;
+
+    QTabWidget* pageControlGraph_ = nullptr;
+    LoopPage* loop_ = nullptr;
+    PeerPage* peer_ = nullptr;
+    AnalysisPage* analysis_ = nullptr;
+    SetupPage* setup_ = nullptr;
+    BottomBar* bar_ = nullptr;
+    QLabel* panelReadingData_ = nullptr;
+    QAction* actionOpenFolder_ = nullptr;
+    QMenu* popupMenuEmptyChart_ = nullptr;
+    TFormHistogram* formHistogram_ = nullptr;
+    TFormSelectPeers* formSelectPeers_ = nullptr;
+
+    QTimer timerStartup_;
+    QTimer timerAutoUpdate_;
+    QTimer timerDelayedPlotUpdate_;
+    QTimer timerUpDownChange_;
 
     bool reloadInProgress_ = false;
-    bool resettingPeerScales_ = false;
     bool shown_ = false;
     int messageDepth_ = 0;
     bool reloadPending_ = false;

@@ -2,8 +2,12 @@
 // shows or hides the controls that act on it as it comes into view or leaves it.
 #include "TFormTallimer.h"
 
+#include "AnalysisPage.h"
+#include "BottomBar.h"
+#include "LoopPage.h"
+#include "PeerPage.h"
+#include "SetupPage.h"
 #include "TkstCheckBox.h"
-#include "TkstLabeledEdit.h"
 #include "TkstUpDown.h"
 
 #include <QLabel>
@@ -21,11 +25,11 @@ bool TFormTallimer::IsOnView(QWidget* page) const
 
 void TFormTallimer::NotePageViews()
 {
-    const bool offset = IsOnView(TabSheetOffset);
-    const bool jitter = IsOnView(TabSheetJitter);
-    const bool loopstats = IsOnView(TabSheetLoopstatsSummary);
-    const bool peerstats = IsOnView(TabSheetPeerstatsSummary);
-    const bool setup = IsOnView(TabSheetSetup);
+    const bool offset = loop_->OffsetPage() && IsOnView(loop_->OffsetPage());
+    const bool jitter = loop_->JitterPage() && IsOnView(loop_->JitterPage());
+    const bool loopstats = IsOnView(loop_);
+    const bool peerstats = IsOnView(peer_);
+    const bool setup = IsOnView(setup_);
 
     // Pages going out of view first, then those coming into view.
     if (offsetOnView_ && !offset)
@@ -59,104 +63,91 @@ void TFormTallimer::NotePageViews()
 
 void TFormTallimer::PageControlGraphChange()
 {
-    ShowJitterControls(false);
-    ShowOffsetControls(false);
-    CheckBoxClipOffsets->hide();
-    if (PageControlGraph->currentWidget() == TabSheetAnalysis) {
+    bar_->ShowJitterControls(false);
+    bar_->ShowOffsetControls(false);
+    loop_->ClipOffsets()->hide();
+    if (pageControlGraph_->currentWidget() == analysis_) {
         // The Analysis page estimates from the plotted window: its length may change here.
-        UpDownPlotHours->show();
-        LabelPlotHours->show();
+        bar_->PlotHours()->show();
+        bar_->PlotHoursLabel()->show();
         return;
     }
-    if (PageControlGraph->currentWidget() != TabSheetLoopstatsSummary)
+    if (pageControlGraph_->currentWidget() != loop_)
         return;
-    QWidget* loopPage = PageControlLoopstatsChart->currentWidget();
-    if (loopPage == TabSheetOffset) {
-        ShowOffsetControls(true);
-        CheckBoxClipOffsets->show();
-    } else if (loopPage == TabSheetOffsetVsTOD) {
-        CheckBoxClipOffsets->show();
-    } else if (loopPage == TabSheetJitter) {
-        ShowJitterControls(true);
+    QWidget* loopPage = loop_->Pages()->currentWidget();
+    if (!loopPage)
+        return;
+    if (loopPage == loop_->OffsetPage()) {
+        bar_->ShowOffsetControls(true);
+        loop_->ClipOffsets()->show();
+    } else if (loopPage == loop_->OffsetVsTODPage()) {
+        loop_->ClipOffsets()->show();
+    } else if (loopPage == loop_->JitterPage()) {
+        bar_->ShowJitterControls(true);
     }
 }
 
 void TFormTallimer::PageControlLoopstatsChartChange()
 {
-    QWidget* page = PageControlLoopstatsChart->currentWidget();
-    CheckBoxClipOffsets->setVisible(IsOnView(page) && (page == TabSheetOffset || page == TabSheetOffsetVsTOD));
+    QWidget* page = loop_->Pages()->currentWidget();
+    loop_->ClipOffsets()->setVisible(
+        page && IsOnView(page) && (page == loop_->OffsetPage() || page == loop_->OffsetVsTODPage()));
 }
 
 void TFormTallimer::TabSheetOffsetShow()
 {
-    ShowOffsetControls(true);
+    bar_->ShowOffsetControls(true);
 }
 
 void TFormTallimer::TabSheetOffsetHide()
 {
-    ShowOffsetControls(false);
+    bar_->ShowOffsetControls(false);
 }
 
 void TFormTallimer::TabSheetJitterShow()
 {
-    ShowJitterControls(true);
+    bar_->ShowJitterControls(true);
 }
 
 void TFormTallimer::TabSheetJitterHide()
 {
-    ShowJitterControls(false);
+    bar_->ShowJitterControls(false);
 }
 
 void TFormTallimer::TabSheetLoopstatsSummaryShow()
 {
-    CheckBoxIgnoreDataGaps->show();
+    bar_->IgnoreDataGaps()->show();
 }
 
 void TFormTallimer::TabSheetLoopstatsSummaryHide()
 {
-    CheckBoxIgnoreDataGaps->hide();
+    bar_->IgnoreDataGaps()->hide();
 }
 
 void TFormTallimer::TabSheetPeerstatsSummaryShow()
 {
-    LabelFilesHint->setToolTip(document_->PeerFilesHint());
-    CheckBoxPeerstatsLAN->show();
+    bar_->FilesHint()->setToolTip(document_->PeerFilesHint());
+    bar_->PeerstatsLAN()->show();
 }
 
 void TFormTallimer::TabSheetPeerstatsSummaryHide()
 {
-    LabelFilesHint->setToolTip(document_->LoopFilesHint());
-    CheckBoxPeerstatsLAN->hide();
+    bar_->FilesHint()->setToolTip(document_->LoopFilesHint());
+    bar_->PeerstatsLAN()->hide();
 }
 
 void TFormTallimer::TabSheetSetupHide()
 {
     // All four thresholds are stored as the page is left, so that none of them depends
     // on the program ending normally.
-    for (TkstLabeledEdit* threshold :
-        { LabeledEditMaxPeerOffset, LabeledEditMaxPeerDelay, LabeledEditMaxPeerDispersion, LabeledEditMaxPeerJitter })
-        threshold->Flush();
+    setup_->FlushThresholds();
     ReloadAll();
 }
 
 void TFormTallimer::ShowFilesOfPageOnView()
 {
-    if (IsOnView(TabSheetPeerstatsSummary))
+    if (IsOnView(peer_))
         TabSheetPeerstatsSummaryShow();
     else
         TabSheetPeerstatsSummaryHide();
-}
-
-void TFormTallimer::ShowOffsetControls(bool visible)
-{
-    UpDownPlotHours->setVisible(visible);
-    LabelPlotHours->setVisible(visible);
-    LabelSuggestHistogram->setVisible(visible);
-}
-
-void TFormTallimer::ShowJitterControls(bool visible)
-{
-    CheckBoxExponentialAverage->setVisible(visible);
-    UpDownHoursToAverage->setVisible(visible);
-    LabelHoursToAverage->setVisible(visible);
 }

@@ -2,7 +2,10 @@
 
 #include "TFormTallimer.h"
 
+#include "AnalysisPage.h"
 #include "DocumentImages.h"
+#include "LoopPage.h"
+#include "PeerPage.h"
 
 #include <QTabWidget>
 
@@ -12,41 +15,37 @@ TallimerImageHost::TallimerImageHost(TFormTallimer& form)
 
 void TallimerImageHost::BeginSaving()
 {
-    graphPage_ = form_.PageControlGraph->currentIndex();
-    loopPage_ = form_.PageControlLoopstatsChart->currentIndex();
-    peerPage_ = form_.PageControlPeerstatsChart->currentIndex();
-    analysisPage_ = form_.PageControlAnalysis->currentIndex();
+    graphPage_ = form_.GraphPages()->currentIndex();
+    loopPage_ = form_.Loop()->Pages()->currentIndex();
+    peerPage_ = form_.Peer()->Pages()->currentIndex();
+    analysisPage_ = form_.Analysis()->Pages()->currentIndex();
 }
 
 void TallimerImageHost::ShowImagePage(const ChartRow& row)
 {
-    QWidget* group = form_.TabSheetPeerstatsSummary;
-    QTabWidget* pages = form_.PageControlPeerstatsChart;
-    if (row.Group == ChartGroup::Loop) {
-        group = form_.TabSheetLoopstatsSummary;
-        pages = form_.PageControlLoopstatsChart;
-    } else if (row.Group == ChartGroup::Analysis) {
-        group = form_.TabSheetAnalysis;
-        pages = form_.PageControlAnalysis;
-    }
-    form_.PageControlGraph->setCurrentWidget(group);
-    if (auto* page = form_.findChild<QWidget*>(QLatin1String(row.PageName)))
-        pages->setCurrentWidget(page);
+    TabbedPage* group = form_.Peer();
+    if (row.Group == ChartGroup::Loop)
+        group = form_.Loop();
+    else if (row.Group == ChartGroup::Analysis)
+        group = form_.Analysis();
+    form_.GraphPages()->setCurrentWidget(group);
+    if (QWidget* page = group->Page(QLatin1String(row.PageName)))
+        group->Pages()->setCurrentWidget(page);
 }
 
 void TallimerImageHost::EndGroup(ChartGroup group)
 {
     if (group == ChartGroup::Loop)
-        form_.PageControlLoopstatsChart->setCurrentIndex(loopPage_);
+        form_.Loop()->Pages()->setCurrentIndex(loopPage_);
     else if (group == ChartGroup::Analysis)
-        form_.PageControlAnalysis->setCurrentIndex(analysisPage_);
+        form_.Analysis()->Pages()->setCurrentIndex(analysisPage_);
     else
-        form_.PageControlPeerstatsChart->setCurrentIndex(peerPage_);
+        form_.Peer()->Pages()->setCurrentIndex(peerPage_);
 }
 
 void TallimerImageHost::EndSaving()
 {
-    form_.PageControlGraph->setCurrentIndex(graphPage_);
+    form_.GraphPages()->setCurrentIndex(graphPage_);
 }
 
 QString TallimerImageHost::LoopDirectory() const

@@ -57,8 +57,8 @@ TEST_F(ChartTableWindowTest, AChartAddedAsARowIsAPageAnImageDataAndCopyData)
     auto form = StartTestForm({ data_.path() });
     auto* page = form->findChild<QWidget*>(QStringLiteral("TabSheetTest"));
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(form->PageControlLoopstatsChart->indexOf(page), 7); // after the seven loop charts
-    EXPECT_EQ(form->PageControlLoopstatsChart->tabText(7), QStringLiteral("Test chart"));
+    EXPECT_EQ(form->Loop()->Pages()->indexOf(page), 7); // after the seven loop charts
+    EXPECT_EQ(form->Loop()->Pages()->tabText(7), QStringLiteral("Test chart"));
     TChartView* view = form->ChartView(TestChartId);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->Chart().SeriesCount(), 1);
@@ -69,7 +69,7 @@ TEST_F(ChartTableWindowTest, AChartAddedAsARowIsAPageAnImageDataAndCopyData)
         ChartDataText(form->Document(), *form->Document().FindChart(TestChartId)).startsWith("series,x,y\ntest,42,"));
 
     // Save: after the loop images, before the peer images.
-    form->ButtonSave->click();
+    form->Bar()->SaveButton()->click();
     ASSERT_FALSE(form->Messages.isEmpty());
     const QString saved = form->Messages.back();
     const qsizetype test = saved.indexOf(QStringLiteral("_test.png"));
@@ -86,7 +86,7 @@ TEST_F(ChartTableWindowTest, ChartsWithoutAWindowHaveTheSizeThePagesGiveThem)
     for (const QSize client : { QSize(972, 526), QSize(1280, 640), QSize(1000, 900) }) {
         form->resize(client);
         QApplication::processEvents();
-        EXPECT_EQ(form->ChartOffsets->size(), ChartAreaSize(form->size(), QApplication::font()))
+        EXPECT_EQ(form->ChartView(ChartId::Offsets)->size(), ChartAreaSize(form->size(), QApplication::font()))
             << client.width() << "x" << client.height();
     }
     EXPECT_EQ(StoredClientSize(0, 0), QSize(972, 526));

@@ -1,4 +1,5 @@
 // "Copy data" in the charts' context menus of the real main window, offscreen.
+#include "AnalysisPage.h"
 #include "ChartCsv.h"
 #include "TChartView.h"
 #include "TFormHistogram.h"
@@ -91,14 +92,14 @@ protected:
 TEST_F(CopyDataMenuTest, LoopChartsAndTheHistogramOfferTheirDataAndNothingElse)
 {
     const QStringList histogramItems = { "Offset histogram", "", "Change scale", "Restore auto-scale", "Copy data" };
-    EXPECT_EQ(ActionTexts(form->ChartOffsets->ContextMenu()), histogramItems);
+    EXPECT_EQ(ActionTexts(form->ChartView(ChartId::Offsets)->ContextMenu()), histogramItems);
     for (TChartView* view :
-        { form->ChartOffsetVsTOD, form->ChartAbsFrequency, form->ChartFrequency, form->ChartFreqVsTOD,
-            form->ChartJitter, form->ChartLoopstatsPollInterval, &form->FormHistogram->ChartHistoView() })
+        { form->ChartView(ChartId::OffsetVsTOD), form->ChartView(ChartId::AbsFrequency), form->ChartView(ChartId::Frequency), form->ChartView(ChartId::FreqVsTOD),
+            form->ChartView(ChartId::Jitter), form->ChartView(ChartId::LoopstatsPollInterval), &form->Histogram()->ChartHistoView() })
         EXPECT_EQ(ActionTexts(view->ContextMenu()), QStringList { "Copy data" }) << view->objectName().toStdString();
     // The peer charts' right click chooses peers; they get no menu.
-    for (TChartView* view : { form->ChartPeerstatsOffset, form->ChartPeerstatsDelay, form->ChartPeerstatsDispersion,
-             form->ChartPeerstatsJitter })
+    for (TChartView* view : { form->ChartView(ChartId::PeerstatsOffset), form->ChartView(ChartId::PeerstatsDelay), form->ChartView(ChartId::PeerstatsDispersion),
+             form->ChartView(ChartId::PeerstatsJitter) })
         EXPECT_EQ(view->ContextMenu(), nullptr) << view->objectName().toStdString();
 }
 
@@ -107,22 +108,22 @@ TEST_F(CopyDataMenuTest, CopiesTheChartAsItStandsWhenChosen)
     QClipboard* clipboard = QGuiApplication::clipboard();
     ASSERT_NE(clipboard, nullptr);
 
-    QAction* offsets = CopyDataAction(form->ChartOffsets->ContextMenu());
+    QAction* offsets = CopyDataAction(form->ChartView(ChartId::Offsets)->ContextMenu());
     ASSERT_NE(offsets, nullptr);
     offsets->trigger();
     const QString text = clipboard->text();
-    EXPECT_EQ(text, ChartCsv(form->ChartOffsets->Chart(), CsvTimeStyle::Calendar));
+    EXPECT_EQ(text, ChartCsv(form->ChartView(ChartId::Offsets)->Chart(), CsvTimeStyle::Calendar));
     EXPECT_TRUE(text.contains(QStringLiteral(",2023-02-25T23:50:00.000,4\n"))) << text.toStdString();
 
     // The folded chart gives times of day.
-    QAction* folded = CopyDataAction(form->ChartOffsetVsTOD->ContextMenu());
+    QAction* folded = CopyDataAction(form->ChartView(ChartId::OffsetVsTOD)->ContextMenu());
     ASSERT_NE(folded, nullptr);
     folded->trigger();
     EXPECT_TRUE(clipboard->text().contains(QStringLiteral(",23:50:00.000,4\n"))) << clipboard->text().toStdString();
 
     // The histogram of the offsets shown: every plotted offset counted once.
     form->Document().Histogram().Recompute();
-    QAction* histogram = CopyDataAction(form->FormHistogram->ChartHistoView().ContextMenu());
+    QAction* histogram = CopyDataAction(form->Histogram()->ChartHistoView().ContextMenu());
     ASSERT_NE(histogram, nullptr);
     histogram->trigger();
     const QStringList rows = clipboard->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);

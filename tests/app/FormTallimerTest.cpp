@@ -93,11 +93,11 @@ TEST_F(FormTallimerTest, NoArgumentReadsTheCurrentDirectory)
     EXPECT_EQ(form->Statistics().PeerFilesRead.size(), 1);
     EXPECT_TRUE(form->windowTitle().startsWith("Tallimer V1.0.0.0 - ")) << qPrintable(form->windowTitle());
     EXPECT_TRUE(form->windowTitle().endsWith("up to: 2023-Feb-25 12:00 UTC")) << qPrintable(form->windowTitle());
-    EXPECT_TRUE(form->PanelReadingData->isHidden());
+    EXPECT_TRUE(form->ReadingPanel()->isHidden());
     // "Offset vs. date" is on view: its controls and "Clip offsets" with it.
-    EXPECT_FALSE(form->CheckBoxClipOffsets->isHidden());
-    EXPECT_FALSE(form->UpDownPlotHours->isHidden());
-    EXPECT_TRUE(form->CheckBoxExponentialAverage->isHidden());
+    EXPECT_FALSE(form->Loop()->ClipOffsets()->isHidden());
+    EXPECT_FALSE(form->Bar()->PlotHours()->isHidden());
+    EXPECT_TRUE(form->Bar()->ExponentialAverage()->isHidden());
     EXPECT_TRUE(form->Messages.isEmpty()) << qPrintable(form->Messages.join('|'));
 }
 
@@ -178,12 +178,12 @@ TEST_P(FirstPageTest, FollowsTheTwoCheckBoxes)
     if (c.WithPeers)
         Write(QStringLiteral("peerstats.20230225"), PeerText(60000));
     auto form = Start({ data_.path() });
-    EXPECT_EQ(form->PageControlGraph->currentWidget()->objectName(), c.OuterPage);
-    const QTabWidget* inner = form->PageControlGraph->currentWidget() == form->TabSheetPeerstatsSummary
-        ? form->PageControlPeerstatsChart
-        : form->PageControlLoopstatsChart;
+    EXPECT_EQ(form->GraphPages()->currentWidget()->objectName(), c.OuterPage);
+    const QTabWidget* inner = form->GraphPages()->currentWidget() == form->Peer()
+        ? form->Peer()->Pages()
+        : form->Loop()->Pages();
     EXPECT_EQ(inner->currentWidget()->objectName(), c.InnerPage);
-    EXPECT_EQ(!form->CheckBoxPeerstatsLAN->isHidden(), c.LanVisible);
+    EXPECT_EQ(!form->Bar()->PeerstatsLAN()->isHidden(), c.LanVisible);
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, FirstPageTest,
@@ -233,26 +233,26 @@ TEST_F(FormTallimerTest, SwitchingPagesShowsTheControlsOfThePageOnView)
         auto* outerPage = form->findChild<QWidget*>(c.OuterPage);
         ASSERT_TRUE(loopPage && outerPage);
         // Changing the inner page while it is out of view shows nothing of it.
-        if (outerPage == form->TabSheetLoopstatsSummary) {
-            form->PageControlGraph->setCurrentWidget(outerPage);
-            form->PageControlLoopstatsChart->setCurrentWidget(loopPage);
+        if (outerPage == form->Loop()) {
+            form->GraphPages()->setCurrentWidget(outerPage);
+            form->Loop()->Pages()->setCurrentWidget(loopPage);
         } else {
-            form->PageControlLoopstatsChart->setCurrentWidget(loopPage);
-            form->PageControlGraph->setCurrentWidget(outerPage);
+            form->Loop()->Pages()->setCurrentWidget(loopPage);
+            form->GraphPages()->setCurrentWidget(outerPage);
         }
-        EXPECT_EQ(!form->UpDownPlotHours->isHidden(), c.Offset);
-        EXPECT_EQ(!form->LabelPlotHours->isHidden(), c.Offset);
-        EXPECT_EQ(!form->LabelSuggestHistogram->isHidden(), c.Offset);
-        EXPECT_EQ(!form->CheckBoxExponentialAverage->isHidden(), c.Jitter);
-        EXPECT_EQ(!form->UpDownHoursToAverage->isHidden(), c.Jitter);
-        EXPECT_EQ(!form->LabelHoursToAverage->isHidden(), c.Jitter);
-        EXPECT_EQ(!form->CheckBoxClipOffsets->isHidden(), c.Clip);
-        EXPECT_EQ(!form->CheckBoxIgnoreDataGaps->isHidden(), c.IgnoreGaps);
-        EXPECT_EQ(!form->CheckBoxPeerstatsLAN->isHidden(), c.Lan);
+        EXPECT_EQ(!form->Bar()->PlotHours()->isHidden(), c.Offset);
+        EXPECT_EQ(!form->Bar()->PlotHoursLabel()->isHidden(), c.Offset);
+        EXPECT_EQ(!form->Bar()->SuggestHistogram()->isHidden(), c.Offset);
+        EXPECT_EQ(!form->Bar()->ExponentialAverage()->isHidden(), c.Jitter);
+        EXPECT_EQ(!form->Bar()->HoursToAverage()->isHidden(), c.Jitter);
+        EXPECT_EQ(!form->Bar()->HoursToAverageLabel()->isHidden(), c.Jitter);
+        EXPECT_EQ(!form->Loop()->ClipOffsets()->isHidden(), c.Clip);
+        EXPECT_EQ(!form->Bar()->IgnoreDataGaps()->isHidden(), c.IgnoreGaps);
+        EXPECT_EQ(!form->Bar()->PeerstatsLAN()->isHidden(), c.Lan);
         for (QWidget* always :
-            std::initializer_list<QWidget*> { form->LabelFilesHint, form->CheckBoxWhitePlotBackground,
-                form->CheckBoxLocalTime, form->CheckBoxJitterFirst, form->CheckBoxPeerstatsFirst, form->LabelAutoUpdate,
-                form->ComboBoxAutoUpdate, form->CheckBoxSaveWithDatePrefix, form->ButtonSave, form->ButtonClose })
+            std::initializer_list<QWidget*> { form->Bar()->FilesHint(), form->Bar()->WhitePlotBackground(),
+                form->Bar()->LocalTime(), form->Bar()->JitterFirst(), form->Bar()->PeerstatsFirst(), form->Bar()->AutoUpdateLabel(),
+                form->Bar()->AutoUpdate(), form->Bar()->SaveWithDatePrefix(), form->Bar()->SaveButton(), form->Bar()->CloseButton() })
             EXPECT_FALSE(always->isHidden()) << qPrintable(always->objectName());
     }
 }
@@ -264,7 +264,7 @@ TEST_F(FormTallimerTest, ReloadTriggersAndTheirCount)
     QSignalSpy reloads(form.get(), &TFormTallimer::Reloaded);
 
     // F5 on release, from any control, whatever modifiers are held.
-    QWidget* targets[] = { form->ComboBoxAutoUpdate, form->UpDownPlotHours, form->ChartOffsets, form.get() };
+    QWidget* targets[] = { form->Bar()->AutoUpdate(), form->Bar()->PlotHours(), form->ChartView(ChartId::Offsets), form.get() };
     const Qt::KeyboardModifiers modifiers[]
         = { Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier };
     for (int i = 0; i < 4; ++i) {
@@ -273,27 +273,27 @@ TEST_F(FormTallimerTest, ReloadTriggersAndTheirCount)
         QTest::keyRelease(targets[i], Qt::Key_F5, modifiers[i]);
         EXPECT_EQ(reloads.count(), i + 1);
     }
-    QTest::keyRelease(form->ComboBoxAutoUpdate, Qt::Key_F4);
+    QTest::keyRelease(form->Bar()->AutoUpdate(), Qt::Key_F4);
     EXPECT_EQ(reloads.count(), 4);
 
     // The three boxes of the local-time handler rebuild the charts from what was read:
     // no reading.
     QSignalSpy rebuilds(form.get(), &TFormTallimer::LoopChartsRebuilt);
-    form->CheckBoxLocalTime->click();
-    form->CheckBoxIgnoreDataGaps->click();
-    form->CheckBoxClipOffsets->click();
+    form->Bar()->LocalTime()->click();
+    form->Bar()->IgnoreDataGaps()->click();
+    form->Loop()->ClipOffsets()->click();
     EXPECT_EQ(rebuilds.count(), 3);
     EXPECT_EQ(reloads.count(), 4);
 
     // Leaving Setup reloads, changed threshold or not.
-    form->PageControlGraph->setCurrentWidget(form->TabSheetSetup);
+    form->GraphPages()->setCurrentWidget(form->Setup());
     EXPECT_EQ(reloads.count(), 4);
-    form->PageControlGraph->setCurrentWidget(form->TabSheetPeerstatsSummary);
+    form->GraphPages()->setCurrentWidget(form->Peer());
     EXPECT_EQ(reloads.count(), 5);
 
     // A click in the peer table sorts it anew through a reload.
-    form->PageControlPeerstatsChart->setCurrentWidget(form->TabSheetPeerTable);
-    QTest::mouseClick(form->StringGridPeerstats->viewport(), Qt::LeftButton, {}, QPoint(30, 30));
+    form->Peer()->Pages()->setCurrentWidget(form->Peer()->TablePage());
+    QTest::mouseClick(form->Peer()->Table()->viewport(), Qt::LeftButton, {}, QPoint(30, 30));
     EXPECT_EQ(reloads.count(), 6);
     EXPECT_TRUE(form->Messages.isEmpty()) << qPrintable(form->Messages.join('|'));
 }
@@ -328,13 +328,13 @@ TEST_F(FormTallimerTest, SaveWritesEveryImageAndSaysWhere)
 {
     WriteDay();
     auto form = Start({ data_.path() });
-    const int graphPage = form->PageControlGraph->currentIndex();
-    form->ButtonSave->click();
+    const int graphPage = form->GraphPages()->currentIndex();
+    form->Bar()->SaveButton()->click();
     ASSERT_EQ(form->Messages.size(), 1);
     EXPECT_TRUE(form->Messages.front().startsWith("Image files saved to:")) << qPrintable(form->Messages.front());
     for (const char* suffix : { "_offset.png", "_jitter.png", "_peerstats.png", "_peer_jitter.png" })
         EXPECT_TRUE(QFile::exists(data_.filePath(suffix))) << suffix;
-    EXPECT_EQ(form->PageControlGraph->currentIndex(), graphPage);
+    EXPECT_EQ(form->GraphPages()->currentIndex(), graphPage);
 }
 
 TEST_F(FormTallimerTest, BurstOfSpinnerClicksGivesOneRebuild)
@@ -344,17 +344,17 @@ TEST_F(FormTallimerTest, BurstOfSpinnerClicksGivesOneRebuild)
     QSignalSpy rebuilds(form.get(), &TFormTallimer::LoopChartsRebuilt);
     const int priority = getpriority(PRIO_PROCESS, 0);
     for (int i = 0; i < 5; ++i)
-        form->UpDownPlotHours->stepUp();
+        form->Bar()->PlotHours()->stepUp();
     EXPECT_EQ(rebuilds.count(), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return rebuilds.count() > 0; }, 5000));
     QTest::qWait(150);
     EXPECT_EQ(rebuilds.count(), 1);
-    EXPECT_EQ(form->UpDownPlotHours->value(), 17);
+    EXPECT_EQ(form->Bar()->PlotHours()->value(), 17);
     // The rebuild may run at idle priority, but never leaves the program there.
     EXPECT_EQ(getpriority(PRIO_PROCESS, 0), priority);
 
     // A later click arms the timer again.
-    form->UpDownHoursToAverage->stepDown();
+    form->Bar()->HoursToAverage()->stepDown();
     EXPECT_TRUE(QTest::qWaitFor([&] { return rebuilds.count() > 1; }, 5000));
 }
 
@@ -363,32 +363,32 @@ TEST_F(FormTallimerTest, AutoUpdateChoices)
     WriteDay();
     auto form = Start({ data_.path() });
     auto choose = [&](int index) {
-        form->ComboBoxAutoUpdate->setCurrentIndex(index);
-        emit form->ComboBoxAutoUpdate->activated(index);
+        form->Bar()->AutoUpdate()->setCurrentIndex(index);
+        emit form->Bar()->AutoUpdate()->activated(index);
     };
-    EXPECT_FALSE(form->TimerAutoUpdate.isActive());
+    EXPECT_FALSE(form->AutoUpdateTimer().isActive());
 
     choose(3); // "15 minutes"
-    ASSERT_TRUE(form->TimerAutoUpdate.isActive());
-    EXPECT_EQ(form->TimerAutoUpdate.interval(), 15 * 60000);
+    ASSERT_TRUE(form->AutoUpdateTimer().isActive());
+    EXPECT_EQ(form->AutoUpdateTimer().interval(), 15 * 60000);
     QTest::qWait(100);
-    const int timerId = form->TimerAutoUpdate.timerId();
-    const int remaining = form->TimerAutoUpdate.remainingTime();
+    const int timerId = form->AutoUpdateTimer().timerId();
+    const int remaining = form->AutoUpdateTimer().remainingTime();
     choose(3); // the same again: the count goes on, the timer is not restarted
-    EXPECT_EQ(form->TimerAutoUpdate.timerId(), timerId);
-    EXPECT_LE(form->TimerAutoUpdate.remainingTime(), remaining);
+    EXPECT_EQ(form->AutoUpdateTimer().timerId(), timerId);
+    EXPECT_LE(form->AutoUpdateTimer().remainingTime(), remaining);
 
     choose(4); // another interval starts afresh
-    EXPECT_EQ(form->TimerAutoUpdate.interval(), 30 * 60000);
-    EXPECT_TRUE(form->TimerAutoUpdate.isActive());
+    EXPECT_EQ(form->AutoUpdateTimer().interval(), 30 * 60000);
+    EXPECT_TRUE(form->AutoUpdateTimer().isActive());
 
     choose(0); // " (none)"
-    EXPECT_FALSE(form->TimerAutoUpdate.isActive());
+    EXPECT_FALSE(form->AutoUpdateTimer().isActive());
 
     // Each tick reloads.
     QSignalSpy reloads(form.get(), &TFormTallimer::Reloaded);
     choose(1);
-    form->TimerAutoUpdate.setInterval(20);
+    form->AutoUpdateTimer().setInterval(20);
     EXPECT_TRUE(reloads.wait(2000));
 }
 
@@ -417,31 +417,31 @@ TEST_F(FormTallimerTest, RightClickOnAPeerChartChoosesThePeersShown)
     WriteDay();
     auto form = Start({ data_.path() });
     ASSERT_EQ(form->Peers().PeerNames.size(), 2);
-    form->PageControlGraph->setCurrentWidget(form->TabSheetPeerstatsSummary);
-    form->PageControlPeerstatsChart->setCurrentWidget(form->TabSheetPeerDelay);
-    form->UpDownPeerDelay->setValue(3);
+    form->GraphPages()->setCurrentWidget(form->Peer());
+    form->Peer()->Pages()->setCurrentWidget(form->Peer()->Page(QStringLiteral("TabSheetPeerDelay")));
+    form->Peer()->DelayScale()->setValue(3);
     QTest::qWait(100);
 
     // The dialog is modal: answer it once it is up.
     auto answer = [&](bool confirm) {
         QTimer::singleShot(0, form.get(), [&form, confirm] {
-            TFormSelectPeers* dialog = form->FormSelectPeers;
+            TFormSelectPeers* dialog = form->PeerSelection();
             ASSERT_TRUE(dialog->isVisible());
             ASSERT_EQ(dialog->CheckListBoxPeers()->count(), 2);
             dialog->CheckListBoxPeers()->item(0)->setCheckState(Qt::Checked);
             (confirm ? dialog->ButtonOK() : dialog->ButtonCancel())->click();
         });
-        QTest::mouseClick(form->ChartPeerstatsDelay, Qt::RightButton, {}, QPoint(50, 50));
+        QTest::mouseClick(form->ChartView(ChartId::PeerstatsDelay), Qt::RightButton, {}, QPoint(50, 50));
     };
     answer(false);
     EXPECT_TRUE(form->Statistics().SelectedPeers.isEmpty());
-    EXPECT_EQ(form->UpDownPeerDelay->value(), 3);
+    EXPECT_EQ(form->Peer()->DelayScale()->value(), 3);
 
     answer(true);
     ASSERT_EQ(form->Statistics().SelectedPeers.size(), 1);
     EXPECT_EQ(form->Peers().PeerNames, form->Statistics().SelectedPeers);
-    EXPECT_EQ(form->UpDownPeerDelay->value(), 0);
-    EXPECT_EQ(form->ChartPeerstatsDelay->Chart().SeriesCount(), 1u);
+    EXPECT_EQ(form->Peer()->DelayScale()->value(), 0);
+    EXPECT_EQ(form->ChartView(ChartId::PeerstatsDelay)->Chart().SeriesCount(), 1u);
 }
 
 // --- Time base ----------------------------------------------------------------------
@@ -452,11 +452,11 @@ TEST_F(FormTallimerTest, LocalTimeFiveHoursWest)
     UseZone("XST5");
     auto form = Start({ loop });
     EXPECT_EQ(form->ZoneLabel(), "UTC");
-    form->CheckBoxLocalTime->click();
+    form->Bar()->LocalTime()->click();
     EXPECT_DOUBLE_EQ(form->ZoneOffset(), 300 / 1440.0);
     EXPECT_EQ(form->ZoneLabel(), "Local Time");
     EXPECT_EQ(form->windowTitle(), "Tallimer:  " + loop + "  up to: 2023-Feb-25 07:00 Local Time");
-    form->CheckBoxLocalTime->click();
+    form->Bar()->LocalTime()->click();
     EXPECT_EQ(form->windowTitle(), "Tallimer:  " + loop + "  up to: 2023-Feb-25 12:00 UTC");
 }
 
@@ -480,10 +480,10 @@ TEST_F(FormTallimerTest, LeavingSetupStoresEveryThreshold)
 {
     WriteDay();
     auto form = Start({ data_.path() });
-    form->PageControlGraph->setCurrentWidget(form->TabSheetSetup);
-    form->LabeledEditMaxPeerOffset->setText("5");
-    form->LabeledEditMaxPeerJitter->setText("7");
-    form->PageControlGraph->setCurrentWidget(form->TabSheetLoopstatsSummary);
+    form->GraphPages()->setCurrentWidget(form->Setup());
+    form->Setup()->MaxPeerOffset()->setText("5");
+    form->Setup()->MaxPeerJitter()->setText("7");
+    form->GraphPages()->setCurrentWidget(form->Loop());
     // Read from the store while the window still lives (as after a kill).
     EXPECT_EQ(TRegistryString("MaxPeerOffset", "?").Value, "5");
     EXPECT_EQ(TRegistryString("MaxPeerJitter", "?").Value, "7");
@@ -494,36 +494,36 @@ TEST_F(FormTallimerTest, SettingsSurviveTwoWindowLifetimes)
     {
         auto form = Start({ data_.filePath("absent") });
         for (TkstCheckBox* box :
-            { form->CheckBoxWhitePlotBackground, form->CheckBoxJitterFirst, form->CheckBoxIgnoreDataGaps,
-                form->CheckBoxSaveWithDatePrefix, form->CheckBoxExponentialAverage, form->CheckBoxPeerstatsLAN })
+            { form->Bar()->WhitePlotBackground(), form->Bar()->JitterFirst(), form->Bar()->IgnoreDataGaps(),
+                form->Bar()->SaveWithDatePrefix(), form->Bar()->ExponentialAverage(), form->Bar()->PeerstatsLAN() })
             box->setChecked(true);
-        form->CheckBoxClipOffsets->setChecked(false);
-        form->CheckBoxAbbreviateDirectoryName->setChecked(false);
-        form->UpDownPlotHours->setValue(48);
-        form->UpDownHoursToAverage->setValue(3);
-        form->LabeledEditMaxPeerDelay->setText("50");
+        form->Loop()->ClipOffsets()->setChecked(false);
+        form->Setup()->AbbreviateDirectoryName()->setChecked(false);
+        form->Bar()->PlotHours()->setValue(48);
+        form->Bar()->HoursToAverage()->setValue(3);
+        form->Setup()->MaxPeerDelay()->setText("50");
         // Chosen in the list, the focus still there when the window goes.
-        form->ComboBoxAutoUpdate->setCurrentIndex(2);
-        emit form->ComboBoxAutoUpdate->activated(2);
+        form->Bar()->AutoUpdate()->setCurrentIndex(2);
+        emit form->Bar()->AutoUpdate()->activated(2);
         form->resize(1010, 600);
         form->close();
     }
     auto form = Start({ data_.filePath("absent") });
     for (TkstCheckBox* box :
-        { form->CheckBoxWhitePlotBackground, form->CheckBoxJitterFirst, form->CheckBoxIgnoreDataGaps,
-            form->CheckBoxSaveWithDatePrefix, form->CheckBoxExponentialAverage, form->CheckBoxPeerstatsLAN })
+        { form->Bar()->WhitePlotBackground(), form->Bar()->JitterFirst(), form->Bar()->IgnoreDataGaps(),
+            form->Bar()->SaveWithDatePrefix(), form->Bar()->ExponentialAverage(), form->Bar()->PeerstatsLAN() })
         EXPECT_TRUE(box->isChecked()) << qPrintable(box->objectName());
-    EXPECT_FALSE(form->CheckBoxClipOffsets->isChecked());
-    EXPECT_FALSE(form->CheckBoxAbbreviateDirectoryName->isChecked());
-    EXPECT_FALSE(form->CheckBoxLocalTime->isChecked());
-    EXPECT_EQ(form->UpDownPlotHours->value(), 48);
-    EXPECT_EQ(form->UpDownHoursToAverage->value(), 3);
-    EXPECT_EQ(form->LabeledEditMaxPeerDelay->text(), "50");
-    EXPECT_EQ(form->LabeledEditMaxPeerOffset->text(), "0");
-    EXPECT_EQ(form->ComboBoxAutoUpdate->currentIndex(), 2);
+    EXPECT_FALSE(form->Loop()->ClipOffsets()->isChecked());
+    EXPECT_FALSE(form->Setup()->AbbreviateDirectoryName()->isChecked());
+    EXPECT_FALSE(form->Bar()->LocalTime()->isChecked());
+    EXPECT_EQ(form->Bar()->PlotHours()->value(), 48);
+    EXPECT_EQ(form->Bar()->HoursToAverage()->value(), 3);
+    EXPECT_EQ(form->Setup()->MaxPeerDelay()->text(), "50");
+    EXPECT_EQ(form->Setup()->MaxPeerOffset()->text(), "0");
+    EXPECT_EQ(form->Bar()->AutoUpdate()->currentIndex(), 2);
     // The restored choice is in effect.
-    EXPECT_TRUE(form->TimerAutoUpdate.isActive());
-    EXPECT_EQ(form->TimerAutoUpdate.interval(), 5 * 60000);
+    EXPECT_TRUE(form->AutoUpdateTimer().isActive());
+    EXPECT_EQ(form->AutoUpdateTimer().interval(), 5 * 60000);
     EXPECT_EQ(form->size(), QSize(1010, 600));
 }
 
@@ -547,44 +547,44 @@ TEST_F(FormTallimerTest, AnalysisPageSitsBeforeSetupAndFollowsTheRebuildsAndPeer
     Write(QStringLiteral("loopstats.20230225"), loop);
     Write(QStringLiteral("peerstats.20230225"), peer);
     auto form = Start({ data_.path() });
-    ASSERT_TRUE(form->TabSheetAnalysis && form->PageControlAnalysis);
-    EXPECT_EQ(form->PageControlGraph->indexOf(form->TabSheetAnalysis),
-        form->PageControlGraph->indexOf(form->TabSheetPeerstatsSummary) + 1);
-    EXPECT_EQ(form->PageControlGraph->tabText(form->PageControlGraph->indexOf(form->TabSheetAnalysis)), "Analysis");
-    EXPECT_EQ(form->PageControlGraph->indexOf(form->TabSheetSetup),
-        form->PageControlGraph->indexOf(form->TabSheetAnalysis) + 1);
-    EXPECT_EQ(form->PageControlAnalysis->tabText(0), "Stability");
-    EXPECT_EQ(form->PageControlAnalysis->tabText(1), "Summary");
+    ASSERT_TRUE(form->Analysis() && form->Analysis()->Pages());
+    EXPECT_EQ(form->GraphPages()->indexOf(form->Analysis()),
+        form->GraphPages()->indexOf(form->Peer()) + 1);
+    EXPECT_EQ(form->GraphPages()->tabText(form->GraphPages()->indexOf(form->Analysis())), "Analysis");
+    EXPECT_EQ(form->GraphPages()->indexOf(form->Setup()),
+        form->GraphPages()->indexOf(form->Analysis()) + 1);
+    EXPECT_EQ(form->Analysis()->Pages()->tabText(0), "Stability");
+    EXPECT_EQ(form->Analysis()->Pages()->tabText(1), "Summary");
 
     // On view: the plot window's length may change there; the loop pages' hints do not show.
-    form->PageControlGraph->setCurrentWidget(form->TabSheetAnalysis);
-    EXPECT_FALSE(form->UpDownPlotHours->isHidden());
-    EXPECT_FALSE(form->LabelPlotHours->isHidden());
-    EXPECT_TRUE(form->LabelSuggestHistogram->isHidden());
-    EXPECT_TRUE(form->CheckBoxExponentialAverage->isHidden());
-    EXPECT_TRUE(form->CheckBoxPeerstatsLAN->isHidden());
-    form->PageControlGraph->setCurrentWidget(form->TabSheetSetup);
-    EXPECT_TRUE(form->UpDownPlotHours->isHidden());
+    form->GraphPages()->setCurrentWidget(form->Analysis());
+    EXPECT_FALSE(form->Bar()->PlotHours()->isHidden());
+    EXPECT_FALSE(form->Bar()->PlotHoursLabel()->isHidden());
+    EXPECT_TRUE(form->Bar()->SuggestHistogram()->isHidden());
+    EXPECT_TRUE(form->Bar()->ExponentialAverage()->isHidden());
+    EXPECT_TRUE(form->Bar()->PeerstatsLAN()->isHidden());
+    form->GraphPages()->setCurrentWidget(form->Setup());
+    EXPECT_TRUE(form->Bar()->PlotHours()->isHidden());
 
     // The summary: the header, three loop rows and three rows per shown peer.
-    const std::vector<QStringList>& table = form->StringGridSummary->Table();
+    const std::vector<QStringList>& table = form->Analysis()->Summary()->Table();
     ASSERT_EQ(table.size(), std::size_t(1 + 3 + 3 * form->Peers().PeerNames.size()));
-    EXPECT_EQ(form->StringGridSummary->rowCount(), int(table.size()) - 1);
+    EXPECT_EQ(form->Analysis()->Summary()->rowCount(), int(table.size()) - 1);
     EXPECT_EQ(table[1][0], QStringLiteral("Loop offset (µs)"));
-    const QString copied = form->StringGridSummary->ClipboardText();
+    const QString copied = form->Analysis()->Summary()->ClipboardText();
     EXPECT_TRUE(copied.startsWith("Series\tMin\t1%\t")) << qPrintable(copied.left(40));
     EXPECT_EQ(copied.count(QStringLiteral("\r\n")), qsizetype(table.size()));
 
     // The stability chart, in view.
-    TChart& stability = form->ChartStability->Chart();
-    form->PageControlGraph->setCurrentWidget(form->TabSheetAnalysis);
-    form->PageControlAnalysis->setCurrentWidget(form->TabSheetStability);
+    TChart& stability = form->ChartView(ChartId::Stability)->Chart();
+    form->GraphPages()->setCurrentWidget(form->Analysis());
+    form->Analysis()->Pages()->setCurrentWidget(form->Analysis()->StabilityPage());
     const std::size_t loopCurves = stability.SeriesCount();
     EXPECT_EQ(loopCurves, 3u); // ADEV, MDEV and TDEV until others are chosen
 
     // "Peers too" adds a curve per peer at once, a statistic's box its curve, and both are
     // kept for the next start.
-    form->CheckBoxStabilityPeers->click();
+    form->Analysis()->Stability()->PeersBox()->click();
     EXPECT_GT(stability.SeriesCount(), loopCurves);
     EXPECT_TRUE(form->Settings().StabilityPeers);
     const std::size_t withPeers = stability.SeriesCount();
@@ -594,11 +594,11 @@ TEST_F(FormTallimerTest, AnalysisPageSitsBeforeSetupAndFollowsTheRebuildsAndPeer
     EXPECT_EQ(stability.SeriesCount(), withPeers + 1);
     form.reset();
     auto again = Start({ data_.path() });
-    EXPECT_TRUE(again->CheckBoxStabilityPeers->isChecked());
+    EXPECT_TRUE(again->Analysis()->Stability()->PeersBox()->isChecked());
     EXPECT_TRUE(again->findChild<QCheckBox*>(QStringLiteral("CheckBoxStabilityHDEV"))->isChecked());
-    again->PageControlGraph->setCurrentWidget(again->TabSheetAnalysis);
-    again->PageControlAnalysis->setCurrentWidget(again->TabSheetStability);
-    EXPECT_EQ(again->ChartStability->Chart().SeriesCount(), withPeers + 1);
+    again->GraphPages()->setCurrentWidget(again->Analysis());
+    again->Analysis()->Pages()->setCurrentWidget(again->Analysis()->StabilityPage());
+    EXPECT_EQ(again->ChartView(ChartId::Stability)->Chart().SeriesCount(), withPeers + 1);
 }
 
 } // namespace

@@ -131,17 +131,17 @@ TEST_P(SaveCaseTest, WritesTheNamedFilesAndLeavesThePagesAsTheyWere)
         ASSERT_TRUE(QDir(folder).removeRecursively());
     }
 
-    form->PageControlGraph->setCurrentWidget(form->findChild<QWidget*>(c.StartOuter));
-    form->PageControlLoopstatsChart->setCurrentWidget(form->findChild<QWidget*>(c.StartLoop));
-    form->PageControlPeerstatsChart->setCurrentWidget(form->findChild<QWidget*>(c.StartPeer));
-    const int pages[] = { form->PageControlGraph->currentIndex(), form->PageControlLoopstatsChart->currentIndex(),
-        form->PageControlPeerstatsChart->currentIndex() };
-    const bool jitterControls = !form->CheckBoxExponentialAverage->isHidden();
-    const bool offsetControls = !form->UpDownPlotHours->isHidden();
-    const bool lanBox = !form->CheckBoxPeerstatsLAN->isHidden();
+    form->GraphPages()->setCurrentWidget(form->findChild<QWidget*>(c.StartOuter));
+    form->Loop()->Pages()->setCurrentWidget(form->findChild<QWidget*>(c.StartLoop));
+    form->Peer()->Pages()->setCurrentWidget(form->findChild<QWidget*>(c.StartPeer));
+    const int pages[] = { form->GraphPages()->currentIndex(), form->Loop()->Pages()->currentIndex(),
+        form->Peer()->Pages()->currentIndex() };
+    const bool jitterControls = !form->Bar()->ExponentialAverage()->isHidden();
+    const bool offsetControls = !form->Bar()->PlotHours()->isHidden();
+    const bool lanBox = !form->Bar()->PeerstatsLAN()->isHidden();
     form->Messages.clear();
 
-    form->ButtonSave->click();
+    form->Bar()->SaveButton()->click();
 
     const QString directory = (c.Where == Target::Statistics ? folder : work_.path()) + '/';
     QStringList expected;
@@ -180,16 +180,16 @@ TEST_P(SaveCaseTest, WritesTheNamedFilesAndLeavesThePagesAsTheyWere)
         EXPECT_EQ(image.text("Title"), "NTP performance data") << qPrintable(name);
     }
     if (c.LoopPrefix) {
-        EXPECT_EQ(QImage(expected.front()).size(), form->ChartOffsets->size());
-        EXPECT_EQ(QImage(expected[7]).size(), form->ChartStability->size());
+        EXPECT_EQ(QImage(expected.front()).size(), form->ChartView(ChartId::Offsets)->size());
+        EXPECT_EQ(QImage(expected[7]).size(), form->ChartView(ChartId::Stability)->size());
     }
 
-    EXPECT_EQ(form->PageControlGraph->currentIndex(), pages[0]);
-    EXPECT_EQ(form->PageControlLoopstatsChart->currentIndex(), pages[1]);
-    EXPECT_EQ(form->PageControlPeerstatsChart->currentIndex(), pages[2]);
-    EXPECT_EQ(!form->CheckBoxExponentialAverage->isHidden(), jitterControls);
-    EXPECT_EQ(!form->UpDownPlotHours->isHidden(), offsetControls);
-    EXPECT_EQ(!form->CheckBoxPeerstatsLAN->isHidden(), lanBox);
+    EXPECT_EQ(form->GraphPages()->currentIndex(), pages[0]);
+    EXPECT_EQ(form->Loop()->Pages()->currentIndex(), pages[1]);
+    EXPECT_EQ(form->Peer()->Pages()->currentIndex(), pages[2]);
+    EXPECT_EQ(!form->Bar()->ExponentialAverage()->isHidden(), jitterControls);
+    EXPECT_EQ(!form->Bar()->PlotHours()->isHidden(), offsetControls);
+    EXPECT_EQ(!form->Bar()->PeerstatsLAN()->isHidden(), lanBox);
 }
 
 constexpr int Feb25 = 60000; // MJD of 2023-02-25
@@ -226,15 +226,15 @@ TEST_F(SaveImagesWindowTest, FromSetupReloadsFirstAndReturnsToSetup)
     const QString loop = Write(folder, QStringLiteral("loopstats.20230225"), LoopText(Feb25));
     Write(folder, QStringLiteral("peerstats.20230225"), PeerText(Feb25));
     auto form = Start({ folder });
-    form->PageControlLoopstatsChart->setCurrentWidget(form->TabSheetJitter);
-    form->PageControlGraph->setCurrentWidget(form->TabSheetSetup);
+    form->Loop()->Pages()->setCurrentWidget(form->Loop()->JitterPage());
+    form->GraphPages()->setCurrentWidget(form->Setup());
 
     // The files grow by a day while Setup is on view; only a reload shows it.
     Write(folder, QStringLiteral("loopstats.20230225"), LoopText(Feb25) + LoopText(Feb26));
     Write(folder, QStringLiteral("peerstats.20230225"), PeerText(Feb25) + PeerText(Feb26));
     form->Messages.clear();
     QSignalSpy reloads(form.get(), &TFormTallimer::Reloaded);
-    form->ButtonSave->click();
+    form->Bar()->SaveButton()->click();
 
     EXPECT_EQ(reloads.count(), 1);
     ASSERT_EQ(form->Messages.size(), 1);
@@ -245,14 +245,14 @@ TEST_F(SaveImagesWindowTest, FromSetupReloadsFirstAndReturnsToSetup)
     EXPECT_EQ(PngsIn(folder).size(), 14);
     EXPECT_EQ(PngsIn(folder).filter("2023-02-25").size(), 0);
 
-    EXPECT_EQ(form->PageControlGraph->currentWidget(), form->TabSheetSetup);
-    EXPECT_EQ(form->PageControlLoopstatsChart->currentWidget(), form->TabSheetJitter);
+    EXPECT_EQ(form->GraphPages()->currentWidget(), form->Setup());
+    EXPECT_EQ(form->Loop()->Pages()->currentWidget(), form->Loop()->JitterPage());
     // Setup is on view again as far as the window knows: none of the page controls shows,
     // and leaving it again reloads again.
-    EXPECT_TRUE(form->CheckBoxExponentialAverage->isHidden());
-    EXPECT_TRUE(form->CheckBoxIgnoreDataGaps->isHidden());
-    EXPECT_TRUE(form->CheckBoxPeerstatsLAN->isHidden());
-    form->PageControlGraph->setCurrentWidget(form->TabSheetLoopstatsSummary);
+    EXPECT_TRUE(form->Bar()->ExponentialAverage()->isHidden());
+    EXPECT_TRUE(form->Bar()->IgnoreDataGaps()->isHidden());
+    EXPECT_TRUE(form->Bar()->PeerstatsLAN()->isHidden());
+    form->GraphPages()->setCurrentWidget(form->Loop());
     EXPECT_EQ(reloads.count(), 2);
 }
 

@@ -58,7 +58,7 @@ protected:
 
     static QList<TChartView*> Views(const TFormTallimer& form)
     {
-        return form.PageControlGraph->findChildren<TChartView*>();
+        return form.GraphPages()->findChildren<TChartView*>();
     }
 
     QTemporaryDir config_;
@@ -103,31 +103,31 @@ TEST_F(WindowAffordancesTest, AnEmptyWindowSaysHowToOpenAFolderAndCtrlODoesIt)
     auto form = StartTestForm({ Folder("empty") });
     ASSERT_EQ(form->DialogCount, 1); // the start-up question, cancelled
 
-    ASSERT_NE(form->ActionOpenFolder, nullptr);
-    EXPECT_TRUE(form->ActionOpenFolder->isEnabled());
-    EXPECT_EQ(form->ActionOpenFolder->text(), QStringLiteral("Open folder…"));
-    EXPECT_EQ(form->ActionOpenFolder->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
-    EXPECT_EQ(form->ActionOpenFolder->shortcutContext(), Qt::WindowShortcut);
-    EXPECT_TRUE(form->actions().contains(form->ActionOpenFolder));
-    EXPECT_TRUE(form->PopupMenuEmptyChart->actions().contains(form->ActionOpenFolder));
+    ASSERT_NE(form->OpenFolderAction(), nullptr);
+    EXPECT_TRUE(form->OpenFolderAction()->isEnabled());
+    EXPECT_EQ(form->OpenFolderAction()->text(), QStringLiteral("Open folder…"));
+    EXPECT_EQ(form->OpenFolderAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    EXPECT_EQ(form->OpenFolderAction()->shortcutContext(), Qt::WindowShortcut);
+    EXPECT_TRUE(form->actions().contains(form->OpenFolderAction()));
+    EXPECT_TRUE(form->EmptyChartMenu()->actions().contains(form->OpenFolderAction()));
     ASSERT_FALSE(Views(*form).empty());
     for (const TChartView* view : Views(*form)) {
         EXPECT_EQ(view->Placeholder(), QLatin1String(EmptyText)) << qPrintable(view->objectName());
-        EXPECT_EQ(view->PlaceholderMenu(), form->PopupMenuEmptyChart);
+        EXPECT_EQ(view->PlaceholderMenu(), form->EmptyChartMenu());
     }
     KeepShotIfAsked(*form, "window-empty.png");
 
     // Cancelled: nothing changes.
     form->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    QTest::keyClick(form->ChartOffsets, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(form->ChartView(ChartId::Offsets), Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(form->FolderDialogCount, 1);
-    EXPECT_EQ(form->ChartOffsets->Placeholder(), QLatin1String(EmptyText));
+    EXPECT_EQ(form->ChartView(ChartId::Offsets)->Placeholder(), QLatin1String(EmptyText));
 
     // A folder chosen is read as a dropped folder: the charts show it, the word is gone.
     form->FolderToChoose = DayFolder("day");
     QSignalSpy rebuilt(form.get(), &TFormTallimer::LoopChartsRebuilt);
-    form->ActionOpenFolder->trigger();
+    form->OpenFolderAction()->trigger();
     EXPECT_EQ(form->FolderDialogCount, 2);
     EXPECT_EQ(rebuilt.count(), 1);
     EXPECT_EQ(form->Statistics().LoopFilesRead.size(), 1);
@@ -187,12 +187,12 @@ TEST_F(WindowAffordancesTest, TheFilesHintNamesEveryFileNotReadAndWhy)
         EXPECT_EQ(form->Document().UnreadFiles().size(), std::size(bad)) << when;
     };
     expectReasons("read");
-    EXPECT_EQ(form->LabelFilesHint->toolTip(), form->Document().LoopFilesHint());
+    EXPECT_EQ(form->Bar()->FilesHint()->toolTip(), form->Document().LoopFilesHint());
     // The good day is read whatever its neighbours are.
     EXPECT_EQ(form->Peers().PeerNames.size(), 2);
 
     // A reload reads only what changed; the unchanged files keep their reasons.
-    QTest::keyClick(form->ChartOffsets, Qt::Key_F5);
+    QTest::keyClick(form->ChartView(ChartId::Offsets), Qt::Key_F5);
     expectReasons("after F5");
 
     // A dropped list: a name no reader takes is named too.
@@ -211,7 +211,7 @@ TEST_F(WindowAffordancesTest, TheFilesHintNamesEveryFileNotReadAndWhy)
 
     // Every file read: the hint is as it always was.
     form->FolderToChoose = DayFolder("clean");
-    form->ActionOpenFolder->trigger();
+    form->OpenFolderAction()->trigger();
     EXPECT_TRUE(form->Document().UnreadFiles().empty());
     EXPECT_FALSE(form->Document().LoopFilesHint().contains("Not read"));
 }
@@ -249,9 +249,9 @@ TEST_F(WindowAffordancesTest, AHiddenPeerOutlivesReloadsIsClearedByAnotherPathAn
 {
     const QString folder = DayFolder("day");
     auto form = StartTestForm({ folder });
-    form->PageControlGraph->setCurrentWidget(form->TabSheetPeerstatsSummary);
-    form->PageControlPeerstatsChart->setCurrentWidget(form->TabSheetPeerOffset);
-    TChartView* view = form->ChartPeerstatsOffset;
+    form->GraphPages()->setCurrentWidget(form->Peer());
+    form->Peer()->Pages()->setCurrentWidget(form->Peer()->OffsetPage());
+    TChartView* view = form->ChartView(ChartId::PeerstatsOffset);
     QTest::qWait(50);
     ASSERT_GE(view->Chart().SeriesCount(), 2u);
     const QString title = view->Chart().Series(1).Title();
@@ -264,7 +264,7 @@ TEST_F(WindowAffordancesTest, AHiddenPeerOutlivesReloadsIsClearedByAnotherPathAn
     EXPECT_FALSE(view->Chart().SeriesHidden(view->Chart().Series(0)));
 
     const auto savedPeerOffset = [&] {
-        form->ButtonSave->click();
+        form->Bar()->SaveButton()->click();
         const QStringList saved = QDir(folder).entryList({ QStringLiteral("*peer_offset.png") }, QDir::Files);
         EXPECT_EQ(saved.size(), 1);
         return saved.isEmpty() ? QImage() : QImage(QDir(folder).filePath(saved.front()));
@@ -289,7 +289,7 @@ TEST_F(WindowAffordancesTest, AHiddenPeerOutlivesReloadsIsClearedByAnotherPathAn
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, *LegendPointOf(*view, 1));
     ASSERT_TRUE(view->Chart().SeriesHidden(view->Chart().Series(1)));
     form->FolderToChoose = DayFolder("again");
-    form->ActionOpenFolder->trigger();
+    form->OpenFolderAction()->trigger();
     for (std::size_t i = 0; i < view->Chart().SeriesCount(); ++i)
         EXPECT_FALSE(view->Chart().SeriesHidden(view->Chart().Series(i))) << i;
 }
@@ -320,13 +320,13 @@ TEST_F(WindowAffordancesTest, GapsAsBreaksIsOffByDefaultStoredAtOnceAndRebuildsW
 {
     WriteTestFile(Folder("gap"), QStringLiteral("loopstats.20230225"), LoopTextWithGap(60000));
     auto form = StartTestForm({ Folder("gap") });
-    TkstCheckBox* box = form->CheckBoxGapsAsBreaks;
+    TkstCheckBox* box = form->Setup()->GapsAsBreaks();
     ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(form->TabSheetSetup->isAncestorOf(box));
+    EXPECT_TRUE(form->Setup()->isAncestorOf(box));
     EXPECT_FALSE(box->isChecked());
     EXPECT_EQ(NotANumberPoints(form->Document().Chart(ChartId::Offsets)), 0);
 
-    form->PageControlGraph->setCurrentWidget(form->TabSheetSetup);
+    form->GraphPages()->setCurrentWidget(form->Setup());
     QSignalSpy rebuilt(form.get(), &TFormTallimer::LoopChartsRebuilt);
     QSignalSpy reloaded(form.get(), &TFormTallimer::Reloaded);
     for (const bool checked : { true, false, true }) {
@@ -342,7 +342,7 @@ TEST_F(WindowAffordancesTest, GapsAsBreaksIsOffByDefaultStoredAtOnceAndRebuildsW
     // The next window starts with the choice.
     form.reset();
     auto next = StartTestForm({ Folder("gap") });
-    EXPECT_TRUE(next->CheckBoxGapsAsBreaks->isChecked());
+    EXPECT_TRUE(next->Setup()->GapsAsBreaks()->isChecked());
     EXPECT_GT(NotANumberPoints(next->Document().Chart(ChartId::Offsets)), 0);
 }
 

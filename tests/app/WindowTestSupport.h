@@ -3,6 +3,11 @@
 // What the tests of the real main window share: a window whose questions to the user
 // the test answers, statistics text of one day, and the start of a window on a command
 // line.
+#include "AnalysisPage.h"
+#include "BottomBar.h"
+#include "LoopPage.h"
+#include "PeerPage.h"
+#include "SetupPage.h"
 #include "TFormTallimer.h"
 #include "TRegistryBoolean.h"
 

@@ -2,6 +2,7 @@
 
 #include "StabilityStatistic.h"
 
+#include <QString>
 #include <QWidget>
 
 #include <array>
@@ -16,7 +17,9 @@ class StabilityControls : public QWidget
     Q_OBJECT
 
 public:
-    explicit StabilityControls(QWidget* parent = nullptr);
+    using ShownKeys = std::array<QString, StabilityStatisticCount>;
+
+    explicit StabilityControls(const ShownKeys& shownKeys, QWidget* parent = nullptr);
 
     std::array<bool, StabilityStatisticCount> Shown() const;
     bool Confidence95() const;

@@ -7,7 +7,7 @@
 
 class QWidget;
 
-// Places the main window's bottom bar. The design puts every control at a fixed pixel
+// Places the controls of the main window's bottom bar (BottomBar). The design puts every control at a fixed pixel
 // position for a small desktop font; here the columns keep their design places where the
 // font allows and move right just far enough that no text is clipped. Controls of the
 // left columns keep their distance from the left and bottom edges, the Save and Close
@@ -24,7 +24,6 @@ public:
         QWidget* CheckBoxExponentialAverage = nullptr;
         QWidget* UpDownHoursToAverage = nullptr;
         QWidget* LabelHoursToAverage = nullptr;
-        QWidget* CheckBoxClipOffsets = nullptr;
         QWidget* ColumnB[3] = {}; // White background, Local time, Ignore data gaps
         QWidget* ColumnC[3] = {}; // Jitter first, Peerstats first, LAN peerstats
         QWidget* LabelAutoUpdate = nullptr;
@@ -63,9 +62,10 @@ public:
     // overlap.
     int MinimumClientWidth() const { return minimumClientWidth_; }
 
-    // Measures the controls again (after a font change) and places them.
+    // Measures the controls again (after a font change).
     void Measure();
-    void Place(QSize clientSize) const;
+    // Places the controls in a bar of that size (BarHeight() tall).
+    void Place(QSize barSize) const;
 
 private:
     Controls c_;

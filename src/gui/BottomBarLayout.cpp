@@ -107,9 +107,9 @@ void BottomBarLayout::Measure()
     minimumClientWidth_ = columnE_ + columnEWidth_ + 2 * ColumnGap + rightGroupWidth_ + EdgeGap;
 }
 
-void BottomBarLayout::Place(QSize clientSize) const
+void BottomBarLayout::Place(QSize barSize) const
 {
-    const int bottom = clientSize.height();
+    const int bottom = barSize.height();
     const int top = bottom - barHeight_;
 
     // Column A, offset-page group: the hours spinner with its label, the histogram
@@ -135,10 +135,6 @@ void BottomBarLayout::Place(QSize clientSize) const
     SetGeometry(c_.LabelHoursToAverage, columnA_ + spinAverage.width() + LabelGap,
         averageRowTop + (averageRowHeight - averageLabel.height()) / 2, averageLabel);
 
-    // "Clip offsets" lies over the lower left corner of the offset charts.
-    const QSize clip = Hint(c_.CheckBoxClipOffsets);
-    SetGeometry(c_.CheckBoxClipOffsets, 12, top - 10 - clip.height(), clip);
-
     // Columns B and C: three rows of check boxes.
     for (int row = 0; row < 3; ++row) {
         const int y = top + 1 + row * rowPitch_;
@@ -161,7 +157,7 @@ void BottomBarLayout::Place(QSize clientSize) const
     const QSize close(std::max(60, Hint(c_.ButtonClose).width()), std::max(25, Hint(c_.ButtonClose).height()));
     const QSize save(std::max(65, Hint(c_.ButtonSave).width()), std::max(25, Hint(c_.ButtonSave).height()));
     const QSize prefix = Hint(c_.CheckBoxSaveWithDatePrefix);
-    const int closeLeft = clientSize.width() - EdgeGap - close.width();
+    const int closeLeft = barSize.width() - EdgeGap - close.width();
     const int saveLeft = closeLeft - 6 - save.width();
     const int prefixLeft = saveLeft - 10 - prefix.width();
     SetGeometry(c_.ButtonClose, closeLeft, top + (barHeight_ - close.height()) / 2, close);

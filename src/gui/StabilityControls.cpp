@@ -1,6 +1,5 @@
 #include "StabilityControls.h"
 
-#include "StoredSettings.h"
 #include "TkstCheckBox.h"
 
 #include <QHBoxLayout>
@@ -38,7 +37,7 @@ const char* Explanation(StabilityStatistic statistic)
 
 } // namespace
 
-StabilityControls::StabilityControls(QWidget* parent)
+StabilityControls::StabilityControls(const ShownKeys& shownKeys, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("StabilityControls"));
@@ -49,7 +48,7 @@ StabilityControls::StabilityControls(QWidget* parent)
         const auto i = static_cast<std::size_t>(statistic);
         auto* box = new TkstCheckBox(Text(StabilityStatisticName(statistic)), this);
         box->setObjectName(QStringLiteral("CheckBoxStability") + Text(StabilityStatisticName(statistic)).remove(u' '));
-        box->SetNamedAs(StabilityShownKey(statistic));
+        box->SetNamedAs(shownKeys[i]);
         box->setChecked(DefaultStabilityShown[i]);
         box->setToolTip(QString::fromUtf8(Explanation(statistic)));
         connect(box, &QCheckBox::clicked, this, &StabilityControls::ShownClicked);
