@@ -4,6 +4,7 @@
 #include "BottomBarLayout.h"
 #include "ChartImageSaving.h"
 #include "PeerContextPopup.h"
+#include "SettingControls.h"
 #include "StabilityControls.h"
 #include "TChartView.h"
 #include "TFormHistogram.h"
@@ -279,8 +280,8 @@ DocumentSettings TFormTallimer::Settings() const
     settings.ClipOffsets = CheckBoxClipOffsets->isChecked();
     settings.JitterScalePosition = UpDownJitterScale->value();
     settings.PeerstatsLAN = CheckBoxPeerstatsLAN->isChecked();
-    settings.PeerThresholds = { LabeledEditMaxPeerOffset->text(), LabeledEditMaxPeerDelay->text(),
-        LabeledEditMaxPeerDispersion->text(), LabeledEditMaxPeerJitter->text() };
+    settings.PeerThresholds = { ThresholdOf(*LabeledEditMaxPeerOffset), ThresholdOf(*LabeledEditMaxPeerDelay),
+        ThresholdOf(*LabeledEditMaxPeerDispersion), ThresholdOf(*LabeledEditMaxPeerJitter) };
     settings.PeerScaleSteps = { UpDownPeerOffsets->value(), UpDownPeerDelay->value(), UpDownPeerDispersion->value(),
         UpDownPeerJitter->value() };
     settings.PeerSort = StringGridPeerstats->SortState();

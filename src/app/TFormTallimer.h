@@ -116,7 +116,7 @@ private:
     void CreateBottomBar();
     void CreateTimers();
     void CreateCompanionWindows();
-    QSpinBox* AddCornerSpinner(TChartView* chart, const char* name, int maximum, const QString& hint);
+    QSpinBox* AddCornerSpinner(TChartView* chart, const char* name, const SettingRow& row);
     void ConnectHandlers();
 
     // Life of the window.

@@ -6,6 +6,7 @@
 #include "BottomBarLayout.h"
 #include "CopyDataMenu.h"
 #include "PopupMenuShowHisto.h"
+#include "SettingControls.h"
 #include "StabilityControls.h"
 #include "TChartView.h"
 #include "TFormHistogram.h"
@@ -108,15 +109,15 @@ void TFormTallimer::CreatePages()
     TabSheetDispersion = page("TabSheetDispersion");
     TabSheetPeerJitter = page("TabSheetPeerJitter");
     TabSheetStability = page("TabSheetStability");
-    UpDownJitterScale
-        = AddCornerSpinner(ChartJitter, "UpDownJitterScale", 17, QStringLiteral("Change the jitter scale"));
+    UpDownJitterScale = AddCornerSpinner(ChartJitter, "UpDownJitterScale", Setting(SettingId::JitterScale));
 
     auto* peers = PageControlPeerstatsChart;
-    const QString scaleHint = QStringLiteral("Change scale");
-    UpDownPeerOffsets = AddCornerSpinner(ChartPeerstatsOffset, "UpDownPeerOffsets", 100, scaleHint);
-    UpDownPeerDelay = AddCornerSpinner(ChartPeerstatsDelay, "UpDownPeerDelay", 100, scaleHint);
-    UpDownPeerDispersion = AddCornerSpinner(ChartPeerstatsDispersion, "UpDownPeerDispersion", 100, scaleHint);
-    UpDownPeerJitter = AddCornerSpinner(ChartPeerstatsJitter, "UpDownPeerJitter", 100, scaleHint);
+    UpDownPeerOffsets
+        = AddCornerSpinner(ChartPeerstatsOffset, "UpDownPeerOffsets", Setting(SettingId::PeerOffsetScale));
+    UpDownPeerDelay = AddCornerSpinner(ChartPeerstatsDelay, "UpDownPeerDelay", Setting(SettingId::PeerDelayScale));
+    UpDownPeerDispersion
+        = AddCornerSpinner(ChartPeerstatsDispersion, "UpDownPeerDispersion", Setting(SettingId::PeerDispersionScale));
+    UpDownPeerJitter = AddCornerSpinner(ChartPeerstatsJitter, "UpDownPeerJitter", Setting(SettingId::PeerJitterScale));
     // The peer pages open on their offset chart.
     peers->setCurrentWidget(TabSheetPeerOffset);
     AddStabilityControls();
@@ -170,14 +171,12 @@ void TFormTallimer::AddStabilityControls()
     CheckBoxStabilityPeers = StabilityOptions->PeersBox();
 }
 
-QSpinBox* TFormTallimer::AddCornerSpinner(TChartView* chart, const char* name, int maximum, const QString& hint)
+QSpinBox* TFormTallimer::AddCornerSpinner(TChartView* chart, const char* name, const SettingRow& row)
 {
     auto* spinner = new QSpinBox(chart);
     spinner->setObjectName(QLatin1String(name));
-    spinner->setRange(0, maximum);
-    spinner->setValue(0);
+    SetUpControl(*spinner, row);
     spinner->setWrapping(false);
-    spinner->setToolTip(hint);
     spinner->setKeyboardTracking(false);
     spinner->resize(spinner->sizeHint());
     // Keeps it in the chart's lower left corner when the chart is resized.
@@ -192,20 +191,20 @@ void TFormTallimer::CreateSetupPage()
     GroupBoxPeerstatsThresholds->setToolTip(QStringLiteral("Don't plot outliers beyond these thresholds"));
     auto* thresholds = new QVBoxLayout(GroupBoxPeerstatsThresholds);
 
-    auto addThreshold = [&](const char* name, const char* namedAs, const char* caption) {
+    auto addThreshold = [&](const char* name, SettingId setting, const char* caption) {
         auto* edit = new TkstLabeledEdit(QLatin1String(caption), GroupBoxPeerstatsThresholds);
         edit->setObjectName(QLatin1String(name));
-        edit->SetNamedAs(QLatin1String(namedAs));
-        edit->SetDigitsOnly(true);
-        edit->setText(QStringLiteral("0"));
+        SetUpControl(*edit, Setting(setting));
         thresholds->addWidget(edit);
         return edit;
     };
-    LabeledEditMaxPeerOffset = addThreshold("LabeledEditMaxPeerOffset", "MaxPeerOffset", "Max peer offset (ms)");
-    LabeledEditMaxPeerDelay = addThreshold("LabeledEditMaxPeerDelay", "MaxPeerDelay", "Max peer delay (ms)");
+    LabeledEditMaxPeerOffset
+        = addThreshold("LabeledEditMaxPeerOffset", SettingId::MaxPeerOffset, "Max peer offset (ms)");
+    LabeledEditMaxPeerDelay = addThreshold("LabeledEditMaxPeerDelay", SettingId::MaxPeerDelay, "Max peer delay (ms)");
     LabeledEditMaxPeerDispersion
-        = addThreshold("LabeledEditMaxPeerDispersion", "MaxPeerDispersion", "Max peer dispersion (ms)");
-    LabeledEditMaxPeerJitter = addThreshold("LabeledEditMaxPeerJitter", "MaxPeerJitter", "Max peer jitter (ms)");
+        = addThreshold("LabeledEditMaxPeerDispersion", SettingId::MaxPeerDispersion, "Max peer dispersion (ms)");
+    LabeledEditMaxPeerJitter
+        = addThreshold("LabeledEditMaxPeerJitter", SettingId::MaxPeerJitter, "Max peer jitter (ms)");
     // The four fields line up behind the widest caption.
     const TkstLabeledEdit* const thresholdEdits[]
         = { LabeledEditMaxPeerOffset, LabeledEditMaxPeerDelay, LabeledEditMaxPeerDispersion, LabeledEditMaxPeerJitter };
@@ -217,17 +216,11 @@ void TFormTallimer::CreateSetupPage()
 
     CheckBoxAbbreviateDirectoryName = new TkstCheckBox(QStringLiteral("Abbreviate directory name"), TabSheetSetup);
     CheckBoxAbbreviateDirectoryName->setObjectName(QStringLiteral("CheckBoxAbbreviateDirectoryName"));
-    CheckBoxAbbreviateDirectoryName->SetNamedAs(QStringLiteral("AbbreviateDirectoryName"));
-    CheckBoxAbbreviateDirectoryName->setToolTip(
-        QStringLiteral("Only display final element of the path on graph X axis"));
-    CheckBoxAbbreviateDirectoryName->setChecked(true);
+    SetUpControl(*CheckBoxAbbreviateDirectoryName, Setting(SettingId::AbbreviateDirectoryName));
 
     CheckBoxGapsAsBreaks = new TkstCheckBox(QStringLiteral("Gaps as breaks"), TabSheetSetup);
     CheckBoxGapsAsBreaks->setObjectName(QStringLiteral("CheckBoxGapsAsBreaks"));
-    CheckBoxGapsAsBreaks->SetNamedAs(QStringLiteral("GapsAsBreaks"));
-    CheckBoxGapsAsBreaks->setToolTip(QStringLiteral(
-        "Break the loop lines at a gap in the data instead of dropping them to zero, and leave gaps out of the histogram"));
-    CheckBoxGapsAsBreaks->setChecked(false);
+    SetUpControl(*CheckBoxGapsAsBreaks, Setting(SettingId::GapsAsBreaks));
 
     auto* setup = new QVBoxLayout(TabSheetSetup);
     setup->setContentsMargins(16, 16, 16, 16);
@@ -243,13 +236,10 @@ void TFormTallimer::CreateSetupPage()
 
 void TFormTallimer::CreateBottomBar()
 {
-    auto checkBox = [this](const char* name, const char* namedAs, const char* caption, bool checked, const char* hint) {
+    auto checkBox = [this](const char* name, SettingId setting, const char* caption) {
         auto* box = new TkstCheckBox(QLatin1String(caption), this);
         box->setObjectName(QLatin1String(name));
-        box->SetNamedAs(QLatin1String(namedAs));
-        box->setChecked(checked);
-        if (hint)
-            box->setToolTip(QLatin1String(hint));
+        SetUpControl(*box, Setting(setting));
         return box;
     };
     auto label = [this](const char* name, const char* caption, bool wrapped) {
@@ -258,47 +248,40 @@ void TFormTallimer::CreateBottomBar()
         l->setWordWrap(wrapped);
         return l;
     };
-    auto upDown = [this](const char* name, const char* namedAs, int low, int high, int position) {
+    auto upDown = [this](const char* name, SettingId setting) {
         auto* spinner = new TkstUpDown(this);
         spinner->setObjectName(QLatin1String(name));
-        spinner->SetNamedAs(QLatin1String(namedAs));
-        spinner->setRange(low, high);
-        spinner->setValue(position);
+        SetUpControl(*spinner, Setting(setting));
         // A typed number takes effect when it is complete, not at every digit.
         spinner->setKeyboardTracking(false);
         return spinner;
     };
 
-    UpDownPlotHours = upDown("UpDownPlotHours", "PlotHours", 12, 168, 12);
+    UpDownPlotHours = upDown("UpDownPlotHours", SettingId::PlotHours);
     LabelPlotHours = label("LabelPlotHours", "Data hours", true);
     LabelSuggestHistogram = label("LabelSuggestHistogram", "Right-click graph for histogram", false);
-    CheckBoxExponentialAverage = checkBox("CheckBoxExponentialAverage", "ExponentialAverage", "Weighted", false,
-        "Check to use a weighted average for jitter");
-    UpDownHoursToAverage = upDown("UpDownHoursToAverage", "HoursToAverage", 1, 12, 6);
+    CheckBoxExponentialAverage = checkBox("CheckBoxExponentialAverage", SettingId::ExponentialAverage, "Weighted");
+    UpDownHoursToAverage = upDown("UpDownHoursToAverage", SettingId::HoursToAverage);
     LabelHoursToAverage = label("LabelHoursToAverage", "Hours to average", true);
-    CheckBoxClipOffsets = checkBox("CheckBoxClipOffsets", "ClipOffsets", "Clip offsets", true, nullptr);
+    CheckBoxClipOffsets = checkBox("CheckBoxClipOffsets", SettingId::ClipOffsets, "Clip offsets");
     CheckBoxWhitePlotBackground
-        = checkBox("CheckBoxWhitePlotBackground", "WhitePlotBackground", "White background", false, nullptr);
-    CheckBoxLocalTime = checkBox("CheckBoxLocalTime", "LocalTime", "Local time", false, nullptr);
-    CheckBoxIgnoreDataGaps = checkBox("CheckBoxIgnoreDataGaps", "IgnoreDataGaps", "Ignore data gaps", false,
-        "Plot data continuously, ignoring gaps greater than 60 minutes");
-    CheckBoxJitterFirst = checkBox(
-        "CheckBoxJitterFirst", "JitterFirst", "Jitter first", false, "Check to show the Jitter tab on startup");
-    CheckBoxPeerstatsFirst = checkBox("CheckBoxPeerstatsFirst", "PeerstatsFirst", "Peerstats first", false, nullptr);
-    CheckBoxPeerstatsLAN
-        = checkBox("CheckBoxPeerstatsLAN", "PeerstatsLAN", "LAN peerstats", false, "Check to show only LAN peerstats");
+        = checkBox("CheckBoxWhitePlotBackground", SettingId::WhitePlotBackground, "White background");
+    CheckBoxLocalTime = checkBox("CheckBoxLocalTime", SettingId::LocalTime, "Local time");
+    CheckBoxIgnoreDataGaps = checkBox("CheckBoxIgnoreDataGaps", SettingId::IgnoreDataGaps, "Ignore data gaps");
+    CheckBoxJitterFirst = checkBox("CheckBoxJitterFirst", SettingId::JitterFirst, "Jitter first");
+    CheckBoxPeerstatsFirst = checkBox("CheckBoxPeerstatsFirst", SettingId::PeerstatsFirst, "Peerstats first");
+    CheckBoxPeerstatsLAN = checkBox("CheckBoxPeerstatsLAN", SettingId::PeerstatsLAN, "LAN peerstats");
     LabelAutoUpdate = label("LabelAutoUpdate", "Auto update", false);
     ComboBoxAutoUpdate = new TkstComboBox(this);
     ComboBoxAutoUpdate->setObjectName(QStringLiteral("ComboBoxAutoUpdate"));
-    ComboBoxAutoUpdate->SetNamedAs(QStringLiteral("AutoUpdate"));
     for (const char* choice : AutoUpdateChoices)
         ComboBoxAutoUpdate->addItem(QLatin1String(choice));
-    ComboBoxAutoUpdate->setCurrentIndex(0);
+    SetUpControl(*ComboBoxAutoUpdate, Setting(SettingId::AutoUpdate));
     LabelFilesHint = label("LabelFilesHint", "Files hint", true);
     // The label is there for its hint; the cursor says so.
     LabelFilesHint->setCursor(Qt::WhatsThisCursor);
-    CheckBoxSaveWithDatePrefix = checkBox("CheckBoxSaveWithDatePrefix", "SaveWithDatePrefix", "Save with prefix", false,
-        "Save images with yyyy-mm-dd prefix");
+    CheckBoxSaveWithDatePrefix
+        = checkBox("CheckBoxSaveWithDatePrefix", SettingId::SaveWithDatePrefix, "Save with prefix");
     ButtonSave = new QPushButton(QStringLiteral("Save"), this);
     ButtonSave->setObjectName(QStringLiteral("ButtonSave"));
     ButtonClose = new QPushButton(QStringLiteral("Close"), this);

@@ -121,9 +121,13 @@ TEST_P(HeadlessOptionsTest, ReadsValuesAndRefusesBadOnes)
     EXPECT_EQ(options.ReportDirectory, c.Report);
     EXPECT_EQ(options.SiteName, c.SiteName);
     EXPECT_EQ(options.SvgImages, c.Svg);
-    EXPECT_EQ(options.Overrides.PlotHours, c.Hours);
-    EXPECT_EQ(options.Overrides.LocalTime, c.LocalTime);
-    EXPECT_EQ(options.Overrides.Weighted, c.Weighted);
+    const auto flag = [&](SettingId id) -> std::optional<bool> {
+        const std::optional<int> given = options.Overrides.Of(id);
+        return given ? std::optional<bool>(*given != 0) : std::nullopt;
+    };
+    EXPECT_EQ(options.Overrides.Of(SettingId::PlotHours), c.Hours);
+    EXPECT_EQ(flag(SettingId::LocalTime), c.LocalTime);
+    EXPECT_EQ(flag(SettingId::ExponentialAverage), c.Weighted);
 }
 
 HeadlessOptionCase Good(const char* name, QStringList args, QString report, QString site = {}, bool svg = false,
