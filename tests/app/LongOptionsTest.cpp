@@ -1,4 +1,5 @@
 #include "LongOptions.h"
+#include "SettingCatalogue.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -223,6 +224,27 @@ TEST(LongOptionsTexts, TheManualPageNamesEveryOption)
         ++count;
     }
     EXPECT_GE(count, 11);
+    // The ranges of the settings' options are the table's.
+    for (const SettingRow& row : AllSettings())
+        if (row.Option && row.Type != SettingType::Flag) {
+            const QString range = QStringLiteral("%1 to %2").arg(row.Low).arg(row.High);
+            EXPECT_TRUE(manual.contains(range)) << row.Option;
+            EXPECT_TRUE(UsageText().contains(range)) << row.Option;
+        }
+}
+
+// The settings' options are listed from the table, in the words and columns --help has
+// always had.
+TEST(LongOptionsTexts, TheSettingsOptionsReadAsBefore)
+{
+    EXPECT_TRUE(UsageText().contains(
+        QStringLiteral("  --hours N            plot the last N hours of loop statistics (12 to 168)\n"
+                       "  --local-time, --utc  the time base of the charts\n"
+                       "  --weighted           the jitter's moving average weighted (exponential)\n"
+                       "                       These four replace the stored settings for this run.\n"
+                       "\n"
+                       "  --help  ")))
+        << UsageText().toStdString();
 }
 
 } // namespace
