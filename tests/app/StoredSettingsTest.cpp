@@ -6,6 +6,7 @@
 #include "ConfigHome.h"
 #include "LongOptions.h"
 #include "TPersistentControl.h"
+#include "TkstUpDown.h"
 #include "WindowTestSupport.h"
 
 #include <QTemporaryDir>
