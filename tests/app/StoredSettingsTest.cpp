@@ -2,6 +2,7 @@
 // controls show them: both from the one table, with every stored name and form a user's
 // store already holds read as before.
 #include "StoredSettings.h"
+#include "AutoUpdateChoice.h"
 #include "ChartAreaSize.h"
 #include "ConfigHome.h"
 #include "LongOptions.h"
@@ -173,6 +174,7 @@ TEST_F(StoredSettingsTest, TheWindowShowsWhatTheStoreGives)
             EXPECT_EQ(shown.at(id), value) << Setting(id).Key;
         EXPECT_EQ(form->UpDownPlotHours->minimum(), Setting(SettingId::PlotHours).Low);
         EXPECT_EQ(form->UpDownPlotHours->maximum(), Setting(SettingId::PlotHours).High);
+        EXPECT_EQ(Setting(SettingId::AutoUpdate).High + 1, int(std::size(AutoUpdateChoices)));
         int persistent = 0;
         for (const QWidget* child : form->findChildren<QWidget*>())
             if (const auto* control = dynamic_cast<const TPersistentControl*>(child)) {
