@@ -1,6 +1,7 @@
 // Peer statistics lines through the whole peer rebuild: field splitting, counting and
 // ordering of peers, accumulation, thresholds, the four chart series and axis scales,
-// and the table texts. The first two bytes choose the window's control values.
+// and the table texts. The first two bytes choose the window's control values, the
+// thresholds as their texts would be read.
 
 #include "ChartConfiguration.h"
 #include "FuzzCheck.h"
@@ -8,6 +9,7 @@
 #include "LineList.h"
 #include "PeerRebuild.h"
 #include "PeerRecordStore.h"
+#include "SettingCatalogue.h"
 #include "TChart.h"
 
 #include <array>
@@ -38,7 +40,7 @@ PeerRebuildInputs InputsFrom(FuzzInput& input, const LineList& lines)
     inputs.Sort.Column = static_cast<std::int32_t>(b % 12) - 1;
     inputs.Sort.Ascending = (a & 0x80) != 0;
     for (std::size_t c = 0; c < PeerChartCount; ++c) {
-        inputs.ThresholdTexts[c] = ThresholdChoices[(b >> c) % ThresholdChoices.size()];
+        inputs.Thresholds[c] = ThresholdMilliseconds(ThresholdChoices[(b >> c) % ThresholdChoices.size()]);
         inputs.ScaleSteps[c] = static_cast<int>((b >> (2 * c)) % 4) * 9;
     }
     return inputs;

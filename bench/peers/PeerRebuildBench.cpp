@@ -40,16 +40,15 @@ const PeerRecordStore& YearOfPeerRecords()
 }
 
 // Again: the charts show the last rebuild's series, as after reading the files, when
-// "LAN peerstats", a threshold or the peer selection changes: a threshold text changes
-// every time (between two texts for no threshold), so that each rebuild reads every
-// record rather than going on from the last. With firstTime, into empty charts, as the
+// "LAN peerstats", a threshold or the peer selection changes: what the last rebuild left
+// to go on from is dropped every time, so that each rebuild reads every record rather
+// than going on from the last. With firstTime, into empty charts, as the
 // first rebuild after reading.
 void RebuildPeers(benchmark::State& state, bool firstTime)
 {
     PeerRecordStore records = YearOfPeerRecords();
     records.truncate(std::size_t(state.range(0)));
     PeerRebuildInputs inputs;
-    inputs.ThresholdTexts = { "0", "0", "0", "0" };
     PeerStore store;
     auto charts = std::make_unique<std::array<TChart, PeerChartCount>>();
     const auto targets = [&] { return PeerCharts { &(*charts)[0], &(*charts)[1], &(*charts)[2], &(*charts)[3] }; };
@@ -64,7 +63,7 @@ void RebuildPeers(benchmark::State& state, bool firstTime)
             state.ResumeTiming();
         }
         latestTime = 0;
-        inputs.ThresholdTexts[0] = inputs.ThresholdTexts[0].isEmpty() ? QStringLiteral("0") : QString();
+        store.LastRebuild.reset();
         const PeerRebuildResult result = RebuildPeerStatistics(records, inputs, store, latestTime, targets());
         benchmark::DoNotOptimize(result.TableRows.data());
     }

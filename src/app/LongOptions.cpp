@@ -1,6 +1,9 @@
 #include "LongOptions.h"
 
+#include "SettingCatalogue.h"
 #include "TallimerVersion.h"
+
+#include <iterator>
 
 namespace {
 
@@ -11,6 +14,39 @@ const QString ReportOption = QStringLiteral("--report");
 bool IsLongOption(const QString& arg)
 {
     return arg.startsWith(QStringLiteral("--"));
+}
+
+bool IsOption(const QString& name, const char* option)
+{
+    return option && name == QLatin1String(option);
+}
+
+// The lines of --help for the settings table's options, in its order: the option and its
+// value's name in a column of 21, then what it does.
+QString SettingOptionsUsage()
+{
+    static const char* const numbers[]
+        = { "no", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten" };
+    QString lines;
+    int options = 0;
+    for (const SettingRow& row : AllSettings()) {
+        if (!row.Option)
+            continue;
+        QString label = QLatin1String(row.Option);
+        if (row.OptionValue)
+            label += QLatin1Char(' ') + QLatin1String(row.OptionValue);
+        if (row.OffOption)
+            label += QStringLiteral(", ") + QLatin1String(row.OffOption);
+        options += row.OffOption ? 2 : 1;
+        QString help = QString::fromUtf8(row.OptionHelp);
+        if (help.contains(QStringLiteral("%1")))
+            help = help.arg(row.Low).arg(row.High);
+        lines += QStringLiteral("  ") + label.leftJustified(20) + QLatin1Char(' ') + help + QLatin1Char('\n');
+    }
+    const QString count
+        = options < int(std::size(numbers)) ? QLatin1String(numbers[options]) : QString::number(options);
+    lines += QStringLiteral("                       These %1 replace the stored settings for this run.\n").arg(count);
+    return lines;
 }
 
 class LongOptionReader
@@ -58,14 +94,28 @@ private:
             TakeImageFormat(name, arg, equals);
         else if (name == QStringLiteral("--report-paths"))
             TakeReportPaths(name, arg, equals);
-        else if (name == QStringLiteral("--hours"))
-            TakeHours(name, arg, equals);
-        else if ((name == QStringLiteral("--local-time") || name == QStringLiteral("--utc")) && equals < 0)
-            TakeFlag(name, options_.Overrides.LocalTime, name == QStringLiteral("--local-time"));
-        else if (name == QStringLiteral("--weighted") && equals < 0)
-            TakeFlag(name, options_.Overrides.Weighted, true);
-        else
+        else if (!TakeSettingOption(name, arg, equals))
             options_.Error = QStringLiteral("unknown option \"%1\"").arg(arg);
+    }
+
+    // An option of the settings table: a flag's (which takes no value) or a number's.
+    // False when name is none of them.
+    bool TakeSettingOption(const QString& name, const QString& arg, qsizetype equals)
+    {
+        for (const SettingRow& row : AllSettings()) {
+            const bool on = IsOption(name, row.Option);
+            const bool off = IsOption(name, row.OffOption);
+            if (!on && !off)
+                continue;
+            if (row.Type != SettingType::Flag)
+                TakeNumber(name, arg, equals, row);
+            else if (equals < 0)
+                TakeFlag(name, row, on);
+            else
+                return false;
+            return true;
+        }
+        return false;
     }
 
     // Remembers that the option was given; false (with the error set) the second time.
@@ -123,40 +173,47 @@ private:
             options_.Error = QStringLiteral("%1 must be full or relative, not \"%2\"").arg(name, paths);
     }
 
-    void TakeHours(const QString& name, const QString& arg, qsizetype equals)
+    void TakeNumber(const QString& name, const QString& arg, qsizetype equals, const SettingRow& row)
     {
         QString text;
-        TakeValue(name, arg, equals, QStringLiteral("a number of hours"), text);
+        TakeValue(name, arg, equals, QLatin1String(row.OptionNeeds), text);
         if (!options_.Error.isEmpty())
             return;
-        // Digits only: no sign, no blanks, no "0x"; QString::toInt would take some of these.
-        bool digits = text.size() <= 3;
+        // Digits only, no more than the range's end has: no sign, no blanks, no "0x";
+        // QString::toInt would take some of these.
+        bool digits = text.size() <= QString::number(row.High).size();
         for (const QChar c : text)
             digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        const int hours = digits ? text.toInt() : 0;
-        if (hours < 12 || hours > 168)
-            options_.Error = QStringLiteral("%1 must be a whole number from 12 to 168, not \"%2\"").arg(name, text);
+        const int value = digits ? text.toInt() : row.Low - 1;
+        if (value < row.Low || value > row.High)
+            options_.Error = QStringLiteral("%1 must be a whole number from %2 to %3, not \"%4\"")
+                                 .arg(name)
+                                 .arg(row.Low)
+                                 .arg(row.High)
+                                 .arg(text);
         else
-            options_.Overrides.PlotHours = hours;
+            options_.Overrides.Set(row.Id, value);
     }
 
-    void TakeFlag(const QString& name, std::optional<bool>& target, bool value)
+    void TakeFlag(const QString& name, const SettingRow& row, bool value)
     {
         if (!FirstTime(name))
             return;
-        if (target && *target != value) {
-            options_.Error = QStringLiteral("--local-time and --utc exclude each other");
+        const std::optional<int> given = options_.Overrides.Of(row.Id);
+        if (given && (*given != 0) != value) {
+            options_.Error = QStringLiteral("%1 and %2 exclude each other")
+                                 .arg(QLatin1String(row.Option), QLatin1String(row.OffOption));
             return;
         }
-        target = value;
+        options_.Overrides.Set(row.Id, value ? 1 : 0);
     }
 
     QString FirstOverrideGiven() const
     {
         for (const QString& name : given_)
-            if (name == QStringLiteral("--hours") || name == QStringLiteral("--local-time")
-                || name == QStringLiteral("--utc") || name == QStringLiteral("--weighted"))
-                return name;
+            for (const SettingRow& row : AllSettings())
+                if (IsOption(name, row.Option) || IsOption(name, row.OffOption))
+                    return name;
         return QString();
     }
 
@@ -231,33 +288,30 @@ QString UsageText()
                           "                       relative to the folder given (default), or with their\n"
                           "                       full paths, for a page that is not published\n"
                           "  --image-format png|svg  the images' format for --save-images and --report\n"
-                          "                       (default png)\n"
-                          "  --hours N            plot the last N hours of loop statistics (12 to 168)\n"
-                          "  --local-time, --utc  the time base of the charts\n"
-                          "  --weighted           the jitter's moving average weighted (exponential)\n"
-                          "                       These four replace the stored settings for this run.\n"
-                          "\n"
-                          "  --help               show this text and exit\n"
-                          "  --version            show the version and exit\n"
-                          "  --                   end of options: every later argument is a path\n"
-                          "\n"
-                          "Arguments that begin with \"--\" are options; all others are paths as above.\n"
-                          "Settings come from the same store as the window's; runs without a window\n"
-                          "never write it.\n"
-                          "\n"
-                          "Exit status: 0 done (without a window: at least one file written), 1 nothing\n"
-                          "written (no loop statistics read), 2 bad arguments or DIR not writable.\n"
-                          "\n"
-                          "Examples:\n"
-                          "  tallimer /var/log/ntpstats\n"
-                          "      the window on ntpd's statistics directory\n"
-                          "  */15 * * * * tallimer --save-images /var/www/html/ntp /var/log/ntpstats\n"
-                          "      a crontab line: fresh chart images for a web page every 15 minutes\n"
-                          "  tallimer --report /var/www/html/ntp --name ntp1.example.org /var/log/ntpstats\n"
-                          "      a web page of everything, with its images and data\n"
-                          "  tallimer /var/log/chrony\n"
-                          "      chronyd's logs (chrony.conf: logdir /var/log/chrony and\n"
-                          "      log tracking measurements statistics refclocks)\n");
+                          "                       (default png)\n")
+        + SettingOptionsUsage()
+        + QStringLiteral("\n"
+                         "  --help               show this text and exit\n"
+                         "  --version            show the version and exit\n"
+                         "  --                   end of options: every later argument is a path\n"
+                         "\n"
+                         "Arguments that begin with \"--\" are options; all others are paths as above.\n"
+                         "Settings come from the same store as the window's; runs without a window\n"
+                         "never write it.\n"
+                         "\n"
+                         "Exit status: 0 done (without a window: at least one file written), 1 nothing\n"
+                         "written (no loop statistics read), 2 bad arguments or DIR not writable.\n"
+                         "\n"
+                         "Examples:\n"
+                         "  tallimer /var/log/ntpstats\n"
+                         "      the window on ntpd's statistics directory\n"
+                         "  */15 * * * * tallimer --save-images /var/www/html/ntp /var/log/ntpstats\n"
+                         "      a crontab line: fresh chart images for a web page every 15 minutes\n"
+                         "  tallimer --report /var/www/html/ntp --name ntp1.example.org /var/log/ntpstats\n"
+                         "      a web page of everything, with its images and data\n"
+                         "  tallimer /var/log/chrony\n"
+                         "      chronyd's logs (chrony.conf: logdir /var/log/chrony and\n"
+                         "      log tracking measurements statistics refclocks)\n");
 }
 
 QString VersionText()

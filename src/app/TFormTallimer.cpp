@@ -7,6 +7,7 @@
 #include "LoopPage.h"
 #include "PeerContextPopup.h"
 #include "PeerPage.h"
+#include "SettingControls.h"
 #include "SetupPage.h"
 #include "TChartView.h"
 #include "TFormHistogram.h"
@@ -245,8 +246,8 @@ DocumentSettings TFormTallimer::Settings() const
     if (const QSpinBox* jitterScale = loop_->JitterScale())
         settings.JitterScalePosition = jitterScale->value();
     settings.PeerstatsLAN = bar_->PeerstatsLAN()->isChecked();
-    settings.PeerThresholds = { setup_->MaxPeerOffset()->text(), setup_->MaxPeerDelay()->text(),
-        setup_->MaxPeerDispersion()->text(), setup_->MaxPeerJitter()->text() };
+    settings.PeerThresholds = { ThresholdOf(*setup_->MaxPeerOffset()), ThresholdOf(*setup_->MaxPeerDelay()),
+        ThresholdOf(*setup_->MaxPeerDispersion()), ThresholdOf(*setup_->MaxPeerJitter()) };
     settings.PeerScaleSteps = peer_->ScaleSteps();
     if (const TPeerStatsGrid* table = peer_->Table())
         settings.PeerSort = table->SortState();

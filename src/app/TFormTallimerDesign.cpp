@@ -51,10 +51,10 @@ void TFormTallimer::CreatePages()
     pageControlGraph_->addTab(loop_, QStringLiteral("Loopstats"));
     peer_ = new PeerPage(PageCharts(ChartGroup::Peer));
     pageControlGraph_->addTab(peer_, QStringLiteral("Peerstats"));
-    StabilityControls::ShownKeys stabilityKeys;
+    StabilityControls::ShownSettings stabilitySettings;
     for (const StabilityStatistic statistic : AllStabilityStatistics)
-        stabilityKeys[static_cast<std::size_t>(statistic)] = StabilityShownKey(statistic);
-    analysis_ = new AnalysisPage(PageCharts(ChartGroup::Analysis), stabilityKeys);
+        stabilitySettings[static_cast<std::size_t>(statistic)] = StabilityShownSetting(statistic);
+    analysis_ = new AnalysisPage(PageCharts(ChartGroup::Analysis), stabilitySettings);
     pageControlGraph_->addTab(analysis_, QStringLiteral("Analysis"));
     setup_ = new SetupPage;
     pageControlGraph_->addTab(setup_, QStringLiteral("Setup"));

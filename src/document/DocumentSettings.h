@@ -1,49 +1,127 @@
 #pragma once
 
 #include "PeerSortState.h"
+#include "SettingCatalogue.h"
 #include "StabilityStatistic.h"
 
-#include <QString>
-
 #include <array>
+#include <type_traits>
 
-// The values of the window's controls that the statistics document needs, as one plain
-// struct: the window reads its controls into it, a run without a window reads the
-// user's store. The defaults are the controls' own.
+// The setting that says whether the stability chart shows a statistic.
+constexpr SettingId StabilityShownSetting(StabilityStatistic statistic)
+{
+    return static_cast<SettingId>(static_cast<int>(SettingId::StabilityShowADEV) + static_cast<int>(statistic));
+}
+
+// The statistics the stability chart shows until the user chooses others.
+constexpr std::array<bool, StabilityStatisticCount> DefaultStabilityShownSettings()
+{
+    std::array<bool, StabilityStatisticCount> shown {};
+    for (const StabilityStatistic statistic : AllStabilityStatistics)
+        shown[static_cast<std::size_t>(statistic)] = Setting(StabilityShownSetting(statistic)).Default != 0;
+    return shown;
+}
+
+// The settings the statistics document needs, as one plain struct: the window reads its
+// controls into it, a run without a window reads the user's store (ReadStoredSettings).
+// Every field but PeerSort is a row of the settings table (SettingCatalogue.h), which
+// gives its default, its range and its stored name; ForEachSettingField ties the two.
 struct DocumentSettings
 {
     // Loop charts.
-    int PlotHours = 12; // "Data hours", 12..168
-    int HoursToAverage = 6; // 1..12
-    bool ExponentialAverage = false; // "Weighted"
-    bool IgnoreDataGaps = false;
-    bool GapsAsBreaks = false; // a gap breaks the loop lines instead of dropping them to 0
-    bool ClipOffsets = true;
-    int JitterScalePosition = 0; // the jitter chart's scale spinner, 0..17
+    int PlotHours = Setting(SettingId::PlotHours).Default; // "Data hours"
+    int HoursToAverage = Setting(SettingId::HoursToAverage).Default;
+    bool ExponentialAverage = Setting(SettingId::ExponentialAverage).Default; // "Weighted"
+    bool IgnoreDataGaps = Setting(SettingId::IgnoreDataGaps).Default;
+    // A gap breaks the loop lines instead of dropping them to 0.
+    bool GapsAsBreaks = Setting(SettingId::GapsAsBreaks).Default;
+    bool ClipOffsets = Setting(SettingId::ClipOffsets).Default;
+    int JitterScalePosition = Setting(SettingId::JitterScale).Default; // the jitter chart's scale spinner
 
     // Peer pages.
-    bool PeerstatsLAN = false;
-    // Texts of "Max peer offset/delay/dispersion/jitter (ms)", in chart order.
-    std::array<QString, 4> PeerThresholds { QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
-        QStringLiteral("0") };
+    bool PeerstatsLAN = Setting(SettingId::PeerstatsLAN).Default;
+    // "Max peer offset/delay/dispersion/jitter (ms)" in whole milliseconds, in chart order;
+    // 0 is no threshold.
+    std::array<int, 4> PeerThresholds { Setting(SettingId::MaxPeerOffset).Default,
+        Setting(SettingId::MaxPeerDelay).Default, Setting(SettingId::MaxPeerDispersion).Default,
+        Setting(SettingId::MaxPeerJitter).Default };
     // Positions of the four "Change scale" spinners, in chart order.
-    std::array<int, 4> PeerScaleSteps {};
+    std::array<int, 4> PeerScaleSteps { Setting(SettingId::PeerOffsetScale).Default,
+        Setting(SettingId::PeerDelayScale).Default, Setting(SettingId::PeerDispersionScale).Default,
+        Setting(SettingId::PeerJitterScale).Default };
     PeerSortState PeerSort;
 
     // Analysis page: "Peers too", each shown peer's stability beside the loop's; the
     // statistics the stability chart shows, by StabilityStatistic; "95 % intervals" (else
     // 68.3 %).
-    bool StabilityPeers = false;
-    std::array<bool, StabilityStatisticCount> StabilityShown = DefaultStabilityShown;
-    bool StabilityConfidence95 = false;
+    bool StabilityPeers = Setting(SettingId::StabilityPeers).Default;
+    std::array<bool, StabilityStatisticCount> StabilityShown = DefaultStabilityShownSettings();
+    bool StabilityConfidence95 = Setting(SettingId::StabilityConfidence95).Default;
 
     double StabilityConfidence() const { return StabilityConfidence95 ? 0.95 : 0.683; }
 
     // Files, zone and looks.
-    bool AbbreviateDirectoryName = true;
+    bool AbbreviateDirectoryName = Setting(SettingId::AbbreviateDirectoryName).Default;
     // Times shown in the system's zone, asked when this is chosen: one bias for every
     // time stamp, applied by the rebuilds (what is read stays in UTC).
-    bool LocalTime = false;
-    bool WhitePlotBackground = false;
-    bool SaveWithDatePrefix = false;
+    bool LocalTime = Setting(SettingId::LocalTime).Default;
+    bool WhitePlotBackground = Setting(SettingId::WhitePlotBackground).Default;
+    bool SaveWithDatePrefix = Setting(SettingId::SaveWithDatePrefix).Default;
 };
+
+// Calls visit(id, field) for every field of settings that is a row of the settings table,
+// field being its int& or bool&. A new setting of the document is a row of the table, a
+// field above and its line here.
+template <class Settings, class Visit> void ForEachSettingField(Settings& s, Visit&& visit)
+{
+    visit(SettingId::PlotHours, s.PlotHours);
+    visit(SettingId::HoursToAverage, s.HoursToAverage);
+    visit(SettingId::ExponentialAverage, s.ExponentialAverage);
+    visit(SettingId::IgnoreDataGaps, s.IgnoreDataGaps);
+    visit(SettingId::GapsAsBreaks, s.GapsAsBreaks);
+    visit(SettingId::ClipOffsets, s.ClipOffsets);
+    visit(SettingId::JitterScale, s.JitterScalePosition);
+    visit(SettingId::PeerstatsLAN, s.PeerstatsLAN);
+    visit(SettingId::MaxPeerOffset, s.PeerThresholds[0]);
+    visit(SettingId::MaxPeerDelay, s.PeerThresholds[1]);
+    visit(SettingId::MaxPeerDispersion, s.PeerThresholds[2]);
+    visit(SettingId::MaxPeerJitter, s.PeerThresholds[3]);
+    visit(SettingId::PeerOffsetScale, s.PeerScaleSteps[0]);
+    visit(SettingId::PeerDelayScale, s.PeerScaleSteps[1]);
+    visit(SettingId::PeerDispersionScale, s.PeerScaleSteps[2]);
+    visit(SettingId::PeerJitterScale, s.PeerScaleSteps[3]);
+    visit(SettingId::StabilityPeers, s.StabilityPeers);
+    for (const StabilityStatistic statistic : AllStabilityStatistics)
+        visit(StabilityShownSetting(statistic), s.StabilityShown[static_cast<std::size_t>(statistic)]);
+    visit(SettingId::StabilityConfidence95, s.StabilityConfidence95);
+    visit(SettingId::AbbreviateDirectoryName, s.AbbreviateDirectoryName);
+    visit(SettingId::LocalTime, s.LocalTime);
+    visit(SettingId::WhitePlotBackground, s.WhitePlotBackground);
+    visit(SettingId::SaveWithDatePrefix, s.SaveWithDatePrefix);
+}
+
+// The value of a setting of the table in settings (a flag as 0 or 1); the row's default
+// for a setting that is not the document's.
+inline int DocumentSettingValue(const DocumentSettings& settings, SettingId id)
+{
+    int value = Setting(id).Default;
+    ForEachSettingField(settings, [&](SettingId field, const auto& v) {
+        if (field == id)
+            value = static_cast<int>(v);
+    });
+    return value;
+}
+
+// Sets a setting of the table in settings, brought into its row's range (a flag: true for
+// anything but 0). A setting that is not the document's changes nothing.
+inline void SetDocumentSetting(DocumentSettings& settings, SettingId id, int value)
+{
+    ForEachSettingField(settings, [&](SettingId field, auto& v) {
+        if (field != id)
+            return;
+        if constexpr (std::is_same_v<std::remove_reference_t<decltype(v)>, bool>)
+            v = value != 0;
+        else
+            v = Setting(id).Clamped(value);
+    });
+}

@@ -256,7 +256,7 @@ void StatisticsDocument::RebuildPeerStatistics(const DocumentSettings& settings,
     inputs.PeerDays = peerDays_;
     inputs.LanOnly = settings.PeerstatsLAN;
     inputs.SelectedPeers = files_.SelectedPeers;
-    inputs.ThresholdTexts = settings.PeerThresholds;
+    inputs.Thresholds = settings.PeerThresholds;
     inputs.ScaleSteps = settings.PeerScaleSteps;
     inputs.ZoneOffset = zoneOffset_;
     inputs.ZoneLabel = zoneLabel_;

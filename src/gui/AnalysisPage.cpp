@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 AnalysisPage::AnalysisPage(
-    const std::vector<PageChart>& charts, const StabilityControls::ShownKeys& stabilityKeys, QWidget* parent)
+    const std::vector<PageChart>& charts, const StabilityControls::ShownSettings& stabilitySettings, QWidget* parent)
     : TabbedPage(QStringLiteral("TabSheetAnalysis"), QStringLiteral("PageControlAnalysis"), parent)
 {
     for (const PageChart& chart : charts) {
@@ -22,7 +22,7 @@ AnalysisPage::AnalysisPage(
     }
     if (stabilityPage_) {
         // Above the chart, in the page's own layout.
-        stability_ = new StabilityControls(stabilityKeys, stabilityPage_);
+        stability_ = new StabilityControls(stabilitySettings, stabilityPage_);
         static_cast<QVBoxLayout*>(stabilityPage_->layout())->insertWidget(0, stability_);
     }
     Pages()->setCurrentIndex(0);

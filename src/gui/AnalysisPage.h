@@ -14,8 +14,8 @@ class AnalysisPage : public TabbedPage
 
 public:
     // charts: the analysis pages in tab order; the one without a model is the summary's.
-    // stabilityKeys: the stored keys of the stability statistics' check boxes.
-    AnalysisPage(const std::vector<PageChart>& charts, const StabilityControls::ShownKeys& stabilityKeys,
+    // stabilitySettings: the settings of the stability statistics' check boxes.
+    AnalysisPage(const std::vector<PageChart>& charts, const StabilityControls::ShownSettings& stabilitySettings,
         QWidget* parent = nullptr);
 
     TSummaryGrid* Summary() const { return summary_; }

@@ -2,6 +2,7 @@
 
 #include "AutoUpdateChoice.h"
 #include "BottomBarLayout.h"
+#include "SettingControls.h"
 #include "TkstCheckBox.h"
 #include "TkstComboBox.h"
 #include "TkstUpDown.h"
@@ -13,13 +14,10 @@ BottomBar::BottomBar(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("BottomBar"));
-    auto checkBox = [this](const char* name, const char* namedAs, const char* caption, bool checked, const char* hint) {
+    auto checkBox = [this](const char* name, SettingId setting, const char* caption) {
         auto* box = new TkstCheckBox(QLatin1String(caption), this);
         box->setObjectName(QLatin1String(name));
-        box->SetNamedAs(QLatin1String(namedAs));
-        box->setChecked(checked);
-        if (hint)
-            box->setToolTip(QLatin1String(hint));
+        SetUpControl(*box, Setting(setting));
         return box;
     };
     auto label = [this](const char* name, const char* caption, bool wrapped) {
@@ -28,46 +26,37 @@ BottomBar::BottomBar(QWidget* parent)
         l->setWordWrap(wrapped);
         return l;
     };
-    auto upDown = [this](const char* name, const char* namedAs, int low, int high, int position) {
+    auto upDown = [this](const char* name, SettingId setting) {
         auto* spinner = new TkstUpDown(this);
         spinner->setObjectName(QLatin1String(name));
-        spinner->SetNamedAs(QLatin1String(namedAs));
-        spinner->setRange(low, high);
-        spinner->setValue(position);
+        SetUpControl(*spinner, Setting(setting));
         // A typed number takes effect when it is complete, not at every digit.
         spinner->setKeyboardTracking(false);
         return spinner;
     };
 
-    plotHours_ = upDown("UpDownPlotHours", "PlotHours", 12, 168, 12);
+    plotHours_ = upDown("UpDownPlotHours", SettingId::PlotHours);
     plotHoursLabel_ = label("LabelPlotHours", "Data hours", true);
     suggestHistogram_ = label("LabelSuggestHistogram", "Right-click graph for histogram", false);
-    exponentialAverage_ = checkBox("CheckBoxExponentialAverage", "ExponentialAverage", "Weighted", false,
-        "Check to use a weighted average for jitter");
-    hoursToAverage_ = upDown("UpDownHoursToAverage", "HoursToAverage", 1, 12, 6);
+    exponentialAverage_ = checkBox("CheckBoxExponentialAverage", SettingId::ExponentialAverage, "Weighted");
+    hoursToAverage_ = upDown("UpDownHoursToAverage", SettingId::HoursToAverage);
     hoursToAverageLabel_ = label("LabelHoursToAverage", "Hours to average", true);
-    whiteBackground_
-        = checkBox("CheckBoxWhitePlotBackground", "WhitePlotBackground", "White background", false, nullptr);
-    localTime_ = checkBox("CheckBoxLocalTime", "LocalTime", "Local time", false, nullptr);
-    ignoreDataGaps_ = checkBox("CheckBoxIgnoreDataGaps", "IgnoreDataGaps", "Ignore data gaps", false,
-        "Plot data continuously, ignoring gaps greater than 60 minutes");
-    jitterFirst_ = checkBox(
-        "CheckBoxJitterFirst", "JitterFirst", "Jitter first", false, "Check to show the Jitter tab on startup");
-    peerstatsFirst_ = checkBox("CheckBoxPeerstatsFirst", "PeerstatsFirst", "Peerstats first", false, nullptr);
-    peerstatsLAN_
-        = checkBox("CheckBoxPeerstatsLAN", "PeerstatsLAN", "LAN peerstats", false, "Check to show only LAN peerstats");
+    whiteBackground_ = checkBox("CheckBoxWhitePlotBackground", SettingId::WhitePlotBackground, "White background");
+    localTime_ = checkBox("CheckBoxLocalTime", SettingId::LocalTime, "Local time");
+    ignoreDataGaps_ = checkBox("CheckBoxIgnoreDataGaps", SettingId::IgnoreDataGaps, "Ignore data gaps");
+    jitterFirst_ = checkBox("CheckBoxJitterFirst", SettingId::JitterFirst, "Jitter first");
+    peerstatsFirst_ = checkBox("CheckBoxPeerstatsFirst", SettingId::PeerstatsFirst, "Peerstats first");
+    peerstatsLAN_ = checkBox("CheckBoxPeerstatsLAN", SettingId::PeerstatsLAN, "LAN peerstats");
     autoUpdateLabel_ = label("LabelAutoUpdate", "Auto update", false);
     autoUpdate_ = new TkstComboBox(this);
     autoUpdate_->setObjectName(QStringLiteral("ComboBoxAutoUpdate"));
-    autoUpdate_->SetNamedAs(QStringLiteral("AutoUpdate"));
     for (const char* choice : AutoUpdateChoices)
         autoUpdate_->addItem(QLatin1String(choice));
-    autoUpdate_->setCurrentIndex(0);
+    SetUpControl(*autoUpdate_, Setting(SettingId::AutoUpdate));
     filesHint_ = label("LabelFilesHint", "Files hint", true);
     // The label is there for its hint; the cursor says so.
     filesHint_->setCursor(Qt::WhatsThisCursor);
-    saveWithDatePrefix_ = checkBox("CheckBoxSaveWithDatePrefix", "SaveWithDatePrefix", "Save with prefix", false,
-        "Save images with yyyy-mm-dd prefix");
+    saveWithDatePrefix_ = checkBox("CheckBoxSaveWithDatePrefix", SettingId::SaveWithDatePrefix, "Save with prefix");
     save_ = new QPushButton(QStringLiteral("Save"), this);
     save_->setObjectName(QStringLiteral("ButtonSave"));
     close_ = new QPushButton(QStringLiteral("Close"), this);

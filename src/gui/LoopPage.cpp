@@ -1,5 +1,6 @@
 #include "LoopPage.h"
 
+#include "SettingControls.h"
 #include "TChartView.h"
 #include "TkstCheckBox.h"
 
@@ -20,15 +21,13 @@ LoopPage::LoopPage(const std::vector<PageChart>& charts, QWidget* parent)
             jitter_ = page;
     }
     if (TChartView* chart = ChartView(QStringLiteral("ChartJitter"))) {
-        jitterScale_ = AddCornerSpinner(
-            chart, QStringLiteral("UpDownJitterScale"), 17, QStringLiteral("Change the jitter scale"));
+        jitterScale_ = AddCornerSpinner(chart, QStringLiteral("UpDownJitterScale"), Setting(SettingId::JitterScale));
         connect(jitterScale_, &QSpinBox::valueChanged, this, &LoopPage::JitterScaleChanged);
     }
 
     clipOffsets_ = new TkstCheckBox(QStringLiteral("Clip offsets"), this);
     clipOffsets_->setObjectName(QStringLiteral("CheckBoxClipOffsets"));
-    clipOffsets_->SetNamedAs(QStringLiteral("ClipOffsets"));
-    clipOffsets_->setChecked(true);
+    SetUpControl(*clipOffsets_, Setting(SettingId::ClipOffsets));
     clipOffsets_->resize(clipOffsets_->sizeHint());
 }
 

@@ -1,5 +1,6 @@
 #include "PeerPage.h"
 
+#include "SettingControls.h"
 #include "TChartView.h"
 #include "TPeerStatsGrid.h"
 
@@ -14,12 +15,13 @@ struct ScaledChart
 {
     const char* Chart;
     const char* Spinner;
+    SettingId Scale;
 };
 constexpr ScaledChart ScaledCharts[] = {
-    { "ChartPeerstatsOffset", "UpDownPeerOffsets" },
-    { "ChartPeerstatsDelay", "UpDownPeerDelay" },
-    { "ChartPeerstatsDispersion", "UpDownPeerDispersion" },
-    { "ChartPeerstatsJitter", "UpDownPeerJitter" },
+    { "ChartPeerstatsOffset", "UpDownPeerOffsets", SettingId::PeerOffsetScale },
+    { "ChartPeerstatsDelay", "UpDownPeerDelay", SettingId::PeerDelayScale },
+    { "ChartPeerstatsDispersion", "UpDownPeerDispersion", SettingId::PeerDispersionScale },
+    { "ChartPeerstatsJitter", "UpDownPeerJitter", SettingId::PeerJitterScale },
 };
 
 } // namespace
@@ -43,7 +45,7 @@ PeerPage::PeerPage(const std::vector<PageChart>& charts, QWidget* parent)
         TChartView* chart = ChartView(QLatin1String(ScaledCharts[i].Chart));
         if (!chart)
             continue;
-        scales_[i] = AddCornerSpinner(chart, QLatin1String(ScaledCharts[i].Spinner), 100, QStringLiteral("Change scale"));
+        scales_[i] = AddCornerSpinner(chart, QLatin1String(ScaledCharts[i].Spinner), Setting(ScaledCharts[i].Scale));
         connect(scales_[i], &QSpinBox::valueChanged, this, &PeerPage::ScalesChanged);
     }
     if (offset_)

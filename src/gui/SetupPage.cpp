@@ -1,5 +1,6 @@
 #include "SetupPage.h"
 
+#include "SettingControls.h"
 #include "TkstCheckBox.h"
 #include "TkstLabeledEdit.h"
 
@@ -20,19 +21,18 @@ SetupPage::SetupPage(QWidget* parent)
     thresholds_->setToolTip(QStringLiteral("Don't plot outliers beyond these thresholds"));
     auto* thresholdLayout = new QVBoxLayout(thresholds_);
 
-    auto addThreshold = [&](const char* name, const char* namedAs, const char* caption) {
+    auto addThreshold = [&](const char* name, SettingId setting, const char* caption) {
         auto* edit = new TkstLabeledEdit(QLatin1String(caption), thresholds_);
         edit->setObjectName(QLatin1String(name));
-        edit->SetNamedAs(QLatin1String(namedAs));
-        edit->SetDigitsOnly(true);
-        edit->setText(QStringLiteral("0"));
+        SetUpControl(*edit, Setting(setting));
         thresholdLayout->addWidget(edit);
         return edit;
     };
-    maxOffset_ = addThreshold("LabeledEditMaxPeerOffset", "MaxPeerOffset", "Max peer offset (ms)");
-    maxDelay_ = addThreshold("LabeledEditMaxPeerDelay", "MaxPeerDelay", "Max peer delay (ms)");
-    maxDispersion_ = addThreshold("LabeledEditMaxPeerDispersion", "MaxPeerDispersion", "Max peer dispersion (ms)");
-    maxJitter_ = addThreshold("LabeledEditMaxPeerJitter", "MaxPeerJitter", "Max peer jitter (ms)");
+    maxOffset_ = addThreshold("LabeledEditMaxPeerOffset", SettingId::MaxPeerOffset, "Max peer offset (ms)");
+    maxDelay_ = addThreshold("LabeledEditMaxPeerDelay", SettingId::MaxPeerDelay, "Max peer delay (ms)");
+    maxDispersion_
+        = addThreshold("LabeledEditMaxPeerDispersion", SettingId::MaxPeerDispersion, "Max peer dispersion (ms)");
+    maxJitter_ = addThreshold("LabeledEditMaxPeerJitter", SettingId::MaxPeerJitter, "Max peer jitter (ms)");
     // The four fields line up behind the widest caption.
     const TkstLabeledEdit* const edits[] = { maxOffset_, maxDelay_, maxDispersion_, maxJitter_ };
     int widestCaption = 0;
@@ -43,16 +43,11 @@ SetupPage::SetupPage(QWidget* parent)
 
     abbreviate_ = new TkstCheckBox(QStringLiteral("Abbreviate directory name"), this);
     abbreviate_->setObjectName(QStringLiteral("CheckBoxAbbreviateDirectoryName"));
-    abbreviate_->SetNamedAs(QStringLiteral("AbbreviateDirectoryName"));
-    abbreviate_->setToolTip(QStringLiteral("Only display final element of the path on graph X axis"));
-    abbreviate_->setChecked(true);
+    SetUpControl(*abbreviate_, Setting(SettingId::AbbreviateDirectoryName));
 
     gapsAsBreaks_ = new TkstCheckBox(QStringLiteral("Gaps as breaks"), this);
     gapsAsBreaks_->setObjectName(QStringLiteral("CheckBoxGapsAsBreaks"));
-    gapsAsBreaks_->SetNamedAs(QStringLiteral("GapsAsBreaks"));
-    gapsAsBreaks_->setToolTip(QStringLiteral(
-        "Break the loop lines at a gap in the data instead of dropping them to zero, and leave gaps out of the histogram"));
-    gapsAsBreaks_->setChecked(false);
+    SetUpControl(*gapsAsBreaks_, Setting(SettingId::GapsAsBreaks));
 
     auto* setup = new QVBoxLayout(this);
     setup->setContentsMargins(16, 16, 16, 16);

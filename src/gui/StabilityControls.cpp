@@ -1,5 +1,6 @@
 #include "StabilityControls.h"
 
+#include "SettingControls.h"
 #include "TkstCheckBox.h"
 
 #include <QHBoxLayout>
@@ -11,33 +12,9 @@ QString Text(std::string_view name)
     return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
 
-// What each statistic is, for its check box's tool tip.
-const char* Explanation(StabilityStatistic statistic)
-{
-    switch (statistic) {
-    case StabilityStatistic::Adev:
-        return "Overlapping Allan deviation: the frequency stability over τ";
-    case StabilityStatistic::Mdev:
-        return "Modified Allan deviation: tells white from flicker phase noise";
-    case StabilityStatistic::Tdev:
-        return "Time deviation: the time stability over τ, in seconds";
-    case StabilityStatistic::Hdev:
-        return "Hadamard deviation: the frequency stability, blind to a steady frequency drift";
-    case StabilityStatistic::Ohdev:
-        return "Overlapping Hadamard deviation: the same from every starting point, with tighter intervals";
-    case StabilityStatistic::Totdev:
-        return "Total deviation: the Allan deviation with tighter intervals at the longest τ";
-    case StabilityStatistic::Mtie:
-        return "Maximum time interval error: the largest change of time within any window τ, in seconds";
-    case StabilityStatistic::TieRms:
-        return "RMS time interval error over τ, in seconds";
-    }
-    return "";
-}
-
 } // namespace
 
-StabilityControls::StabilityControls(const ShownKeys& shownKeys, QWidget* parent)
+StabilityControls::StabilityControls(const ShownSettings& shownSettings, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("StabilityControls"));
@@ -48,9 +25,7 @@ StabilityControls::StabilityControls(const ShownKeys& shownKeys, QWidget* parent
         const auto i = static_cast<std::size_t>(statistic);
         auto* box = new TkstCheckBox(Text(StabilityStatisticName(statistic)), this);
         box->setObjectName(QStringLiteral("CheckBoxStability") + Text(StabilityStatisticName(statistic)).remove(u' '));
-        box->SetNamedAs(shownKeys[i]);
-        box->setChecked(DefaultStabilityShown[i]);
-        box->setToolTip(QString::fromUtf8(Explanation(statistic)));
+        SetUpControl(*box, Setting(shownSettings[i]));
         connect(box, &QCheckBox::clicked, this, &StabilityControls::ShownClicked);
         layout->addWidget(box);
         shown_[i] = box;
@@ -58,14 +33,12 @@ StabilityControls::StabilityControls(const ShownKeys& shownKeys, QWidget* parent
     layout->addSpacing(12);
     confidence95_ = new TkstCheckBox(QStringLiteral("95 % intervals"), this);
     confidence95_->setObjectName(QStringLiteral("CheckBoxStabilityConfidence95"));
-    confidence95_->SetNamedAs(QStringLiteral("StabilityConfidence95"));
-    confidence95_->setToolTip(QStringLiteral("Check for 95 % confidence intervals; clear for 68.3 % (one sigma)"));
+    SetUpControl(*confidence95_, Setting(SettingId::StabilityConfidence95));
     connect(confidence95_, &QCheckBox::clicked, this, &StabilityControls::EstimatesClicked);
     layout->addWidget(confidence95_);
     peers_ = new TkstCheckBox(QStringLiteral("Peers too"), this);
     peers_->setObjectName(QStringLiteral("CheckBoxStabilityPeers"));
-    peers_->SetNamedAs(QStringLiteral("StabilityPeers"));
-    peers_->setToolTip(QStringLiteral("Check to add the Allan deviation of each peer shown on the peer charts"));
+    SetUpControl(*peers_, Setting(SettingId::StabilityPeers));
     connect(peers_, &QCheckBox::clicked, this, &StabilityControls::EstimatesClicked);
     layout->addWidget(peers_);
     layout->addStretch(1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SettingCatalogue.h"
 #include "StabilityStatistic.h"
 
 #include <QString>
@@ -17,9 +18,10 @@ class StabilityControls : public QWidget
     Q_OBJECT
 
 public:
-    using ShownKeys = std::array<QString, StabilityStatisticCount>;
+    // The setting of each statistic's check box, by StabilityStatistic.
+    using ShownSettings = std::array<SettingId, StabilityStatisticCount>;
 
-    explicit StabilityControls(const ShownKeys& shownKeys, QWidget* parent = nullptr);
+    explicit StabilityControls(const ShownSettings& shownSettings, QWidget* parent = nullptr);
 
     std::array<bool, StabilityStatisticCount> Shown() const;
     bool Confidence95() const;

@@ -1,5 +1,7 @@
 #include "TRegistryFormInfo.h"
 
+#include "SettingCatalogue.h"
+
 #include <algorithm>
 
 namespace {
@@ -32,13 +34,13 @@ QSize ClientOf(const QWidget* w)
 // The seven values are read in declaration order; the window's current placement is the
 // default for each.
 TRegistryFormInfo::TRegistryFormInfo(QWidget* window)
-    : FormState(QStringLiteral("FormState"), StateOf(window))
-    , FormLeft(QStringLiteral("FormLeft"), FrameOf(window).left())
-    , FormTop(QStringLiteral("FormTop"), FrameOf(window).top())
-    , FormWidth(QStringLiteral("FormWidth"), FrameOf(window).width())
-    , FormHeight(QStringLiteral("FormHeight"), FrameOf(window).height())
-    , FormClientWidth(QStringLiteral("FormClientWidth"), ClientOf(window).width())
-    , FormClientHeight(QStringLiteral("FormClientHeight"), ClientOf(window).height())
+    : FormState(Setting(SettingId::FormState).KeyText(), StateOf(window))
+    , FormLeft(Setting(SettingId::FormLeft).KeyText(), FrameOf(window).left())
+    , FormTop(Setting(SettingId::FormTop).KeyText(), FrameOf(window).top())
+    , FormWidth(Setting(SettingId::FormWidth).KeyText(), FrameOf(window).width())
+    , FormHeight(Setting(SettingId::FormHeight).KeyText(), FrameOf(window).height())
+    , FormClientWidth(Setting(SettingId::FormClientWidth).KeyText(), ClientOf(window).width())
+    , FormClientHeight(Setting(SettingId::FormClientHeight).KeyText(), ClientOf(window).height())
     , window_(window)
 { }
 

@@ -1,5 +1,6 @@
 #include "TabbedPage.h"
 
+#include "SettingControls.h"
 #include "TChartView.h"
 
 #include <QEvent>
@@ -79,14 +80,12 @@ QWidget* TabbedPage::AddControlPage(const PageChart& chart, QWidget* control)
     return page;
 }
 
-QSpinBox* AddCornerSpinner(TChartView* chart, const QString& name, int maximum, const QString& hint)
+QSpinBox* AddCornerSpinner(TChartView* chart, const QString& name, const SettingRow& row)
 {
     auto* spinner = new QSpinBox(chart);
     spinner->setObjectName(name);
-    spinner->setRange(0, maximum);
-    spinner->setValue(0);
+    SetUpControl(*spinner, row);
     spinner->setWrapping(false);
-    spinner->setToolTip(hint);
     spinner->setKeyboardTracking(false);
     spinner->resize(spinner->sizeHint());
     chart->installEventFilter(new CornerKeeper(spinner));

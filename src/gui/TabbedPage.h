@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SettingCatalogue.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -51,4 +53,4 @@ private:
 
 // A spin box in a chart's lower left corner, below the value axis, kept there as the
 // chart is resized. It starts at 0 and takes a typed number when it is complete.
-QSpinBox* AddCornerSpinner(TChartView* chart, const QString& name, int maximum, const QString& hint);
+QSpinBox* AddCornerSpinner(TChartView* chart, const QString& name, const SettingRow& row);

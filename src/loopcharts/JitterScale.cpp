@@ -29,6 +29,8 @@ double JitterFullScaleAt(int position)
         2,
         1,
     };
+    static_assert(static_cast<int>(fullScales.size()) == JitterScaleMaxPosition - JitterScaleMinPosition + 1,
+        "one full scale for every position of the spinner");
     const int p = std::clamp(position, JitterScaleMinPosition, JitterScaleMaxPosition);
     return fullScales[static_cast<std::size_t>(p)];
 }

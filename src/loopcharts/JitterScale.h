@@ -1,10 +1,12 @@
 #pragma once
 
+#include "SettingCatalogue.h"
+
 #include <cstdint>
 
-// Positions of the jitter scale spinner, 0 (coarsest) to 17 (finest).
-inline constexpr int JitterScaleMinPosition = 0;
-inline constexpr int JitterScaleMaxPosition = 17;
+// Positions of the jitter scale spinner, 0 (coarsest) to 17 (finest): its setting's range.
+inline constexpr int JitterScaleMinPosition = Setting(SettingId::JitterScale).Low;
+inline constexpr int JitterScaleMaxPosition = Setting(SettingId::JitterScale).High;
 
 // Full scale of the jitter axis in microseconds at a spinner position; positions outside
 // the spinner's range are taken as its nearest end.

@@ -103,8 +103,8 @@ public:
         : in(inputs)
         , charts(chartSet)
         , out(results)
-        , plotHours(std::clamp(inputs.PlotHours, 12, 168))
-        , average(inputs.ExponentialAverage, std::clamp(inputs.HoursToAverage, 1, 12))
+        , plotHours(Setting(SettingId::PlotHours).Clamped(inputs.PlotHours))
+        , average(inputs.ExponentialAverage, Setting(SettingId::HoursToAverage).Clamped(inputs.HoursToAverage))
     { }
 
     void Run();
@@ -170,7 +170,7 @@ void LoopChartBuilder::Run()
         RemoveAllSeries(*chart);
     charts.LoopstatsPollInterval->LeftAxis().SetMinimum(PollAxisBottom);
 
-    out.JitterScalePosition = std::clamp(in.JitterScalePosition, JitterScaleMinPosition, JitterScaleMaxPosition);
+    out.JitterScalePosition = Setting(SettingId::JitterScale).Clamped(in.JitterScalePosition);
     out.JitterScaleChosen = in.JitterScaleChosen;
     dataSetCount = in.Store ? UsableDataSetCount(*in.Store) : 0;
     if (dataSetCount == 0)

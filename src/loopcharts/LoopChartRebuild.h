@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SettingCatalogue.h"
 #include "TLineSeries.h"
 
 #include <QString>
@@ -35,8 +36,9 @@ struct LoopRebuildInputs
     QString DirectoryLabel; // may be empty
     QStringList LoopFilesRead; // listed in the files hint
 
-    int PlotHours = 12; // 12..168; values outside are taken as the nearest end
-    int HoursToAverage = 6; // 1..12; likewise
+    // Values outside the settings table's ranges are taken as the nearest end.
+    int PlotHours = Setting(SettingId::PlotHours).Default;
+    int HoursToAverage = Setting(SettingId::HoursToAverage).Default;
     bool ExponentialAverage = false; // "Weighted"
     bool IgnoreDataGaps = false;
     // "Gaps as breaks": a gap breaks each line (a point that is not a number) instead of
@@ -44,7 +46,7 @@ struct LoopRebuildInputs
     bool GapsAsBreaks = false;
     bool ClipOffsets = true;
 
-    int JitterScalePosition = 0; // UpDownJitterScale, 0..17
+    int JitterScalePosition = 0; // UpDownJitterScale, within its row's range
     bool JitterScaleChosen = false;
     bool ReloadInProgress = false;
 

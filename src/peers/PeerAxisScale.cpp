@@ -1,5 +1,7 @@
 #include "PeerAxisScale.h"
 
+#include "SettingCatalogue.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -22,7 +24,7 @@ PeerAxisScale ComputePeerAxisScale(bool haveSeries, double highestY, double lowe
 
     PeerAxisScale scale;
     scale.Unit = QStringLiteral("ms");
-    const int step = std::clamp(position, 0, 100);
+    const int step = Setting(SettingId::PeerOffsetScale).Clamped(position);
     if (step > 0) {
         const double f = std::pow(1.6, step);
         hi /= f;

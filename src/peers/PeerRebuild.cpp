@@ -130,7 +130,7 @@ struct PeerRebuildProgress
     std::size_t Records = 0;
     bool LanOnly = false;
     QStringList SelectedPeers;
-    std::array<QString, PeerChartCount> ThresholdTexts;
+    std::array<int, PeerChartCount> Thresholds {};
     std::array<int, PeerChartCount> ScaleSteps {};
     double ZoneOffset = 0;
 
@@ -147,8 +147,7 @@ struct PeerRebuildProgress
     bool SameInputs(const PeerRebuildInputs& inputs) const
     {
         return inputs.PeerDays <= 0 && LanOnly == inputs.LanOnly && SelectedPeers == inputs.SelectedPeers
-            && ThresholdTexts == inputs.ThresholdTexts && ScaleSteps == inputs.ScaleSteps
-            && ZoneOffset == inputs.ZoneOffset;
+            && Thresholds == inputs.Thresholds && ScaleSteps == inputs.ScaleSteps && ZoneOffset == inputs.ZoneOffset;
     }
 };
 
@@ -559,7 +558,7 @@ PeerRebuildResult Rebuild(const PeerRecordStore& records, PeerRecordStore* spent
             progress->Shown[c] = true;
         progress->LanOnly = inputs.LanOnly;
         progress->SelectedPeers = inputs.SelectedPeers;
-        progress->ThresholdTexts = inputs.ThresholdTexts;
+        progress->Thresholds = inputs.Thresholds;
         progress->ScaleSteps = inputs.ScaleSteps;
         progress->ZoneOffset = inputs.ZoneOffset;
         progress->Names = names;

@@ -26,8 +26,9 @@ struct PeerRebuildInputs
     int PeerDays = 0; // whole days of records to use; 0 for all
     bool LanOnly = false; // "LAN peerstats"
     QStringList SelectedPeers; // empty: every peer
-    // Texts of "Max peer offset/delay/dispersion/jitter (ms)", in chart order.
-    std::array<QString, PeerChartCount> ThresholdTexts;
+    // "Max peer offset/delay/dispersion/jitter (ms)" in whole milliseconds, in chart order;
+    // 0 (or less) is no threshold.
+    std::array<int, PeerChartCount> Thresholds {};
     // Positions of the four "Change scale" spinners, in chart order.
     std::array<int, PeerChartCount> ScaleSteps {};
     double ZoneOffset = 0; // days subtracted from every UTC time stamp shown

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QString>
-
 #include <cmath>
 
-// A plotting threshold from its edit text, in seconds: a whole number of milliseconds.
-// 0 (no threshold) for anything else: an empty or non-numeric text, a fraction, a number
-// beyond 32 bits, or a negative number (which would otherwise hide every point).
-double ParsePeerThreshold(const QString& millisecondsText);
+// A plotting threshold in seconds from its whole milliseconds; 0 (no threshold) for 0 and
+// for a negative number, which would otherwise hide every point. The window and the store
+// read the typed text into milliseconds once (ThresholdMilliseconds).
+inline double PeerThresholdSeconds(int milliseconds)
+{
+    return milliseconds > 0 ? double(milliseconds) / 1000.0 : 0;
+}
 
 // Whether a value in seconds goes on the chart whose threshold is thresholdSeconds.
 inline bool WithinPeerThreshold(double valueSeconds, double thresholdSeconds)

@@ -1,4 +1,5 @@
 #include "LongOptions.h"
+#include "SettingCatalogue.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -121,9 +122,13 @@ TEST_P(HeadlessOptionsTest, ReadsValuesAndRefusesBadOnes)
     EXPECT_EQ(options.ReportDirectory, c.Report);
     EXPECT_EQ(options.SiteName, c.SiteName);
     EXPECT_EQ(options.SvgImages, c.Svg);
-    EXPECT_EQ(options.Overrides.PlotHours, c.Hours);
-    EXPECT_EQ(options.Overrides.LocalTime, c.LocalTime);
-    EXPECT_EQ(options.Overrides.Weighted, c.Weighted);
+    const auto flag = [&](SettingId id) -> std::optional<bool> {
+        const std::optional<int> given = options.Overrides.Of(id);
+        return given ? std::optional<bool>(*given != 0) : std::nullopt;
+    };
+    EXPECT_EQ(options.Overrides.Of(SettingId::PlotHours), c.Hours);
+    EXPECT_EQ(flag(SettingId::LocalTime), c.LocalTime);
+    EXPECT_EQ(flag(SettingId::ExponentialAverage), c.Weighted);
 }
 
 HeadlessOptionCase Good(const char* name, QStringList args, QString report, QString site = {}, bool svg = false,
@@ -219,6 +224,27 @@ TEST(LongOptionsTexts, TheManualPageNamesEveryOption)
         ++count;
     }
     EXPECT_GE(count, 11);
+    // The ranges of the settings' options are the table's.
+    for (const SettingRow& row : AllSettings())
+        if (row.Option && row.Type != SettingType::Flag) {
+            const QString range = QStringLiteral("%1 to %2").arg(row.Low).arg(row.High);
+            EXPECT_TRUE(manual.contains(range)) << row.Option;
+            EXPECT_TRUE(UsageText().contains(range)) << row.Option;
+        }
+}
+
+// The settings' options are listed from the table, in the words and columns --help has
+// always had.
+TEST(LongOptionsTexts, TheSettingsOptionsReadAsBefore)
+{
+    EXPECT_TRUE(UsageText().contains(
+        QStringLiteral("  --hours N            plot the last N hours of loop statistics (12 to 168)\n"
+                       "  --local-time, --utc  the time base of the charts\n"
+                       "  --weighted           the jitter's moving average weighted (exponential)\n"
+                       "                       These four replace the stored settings for this run.\n"
+                       "\n"
+                       "  --help  ")))
+        << UsageText().toStdString();
 }
 
 } // namespace

@@ -64,7 +64,6 @@ TEST(PeerRender, ChartsAndTableOfGeneratedStatistics)
     }
     PeerRebuildInputs inputs;
     inputs.DirectoryLabel = QStringLiteral("examples");
-    inputs.ThresholdTexts = { "0", "0", "0", "0" };
     PeerStore store;
     double latestTime = 0;
     const PeerRebuildResult result = RebuildPeerStatistics(records, inputs, store, latestTime, targets);

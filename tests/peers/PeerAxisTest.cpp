@@ -2,6 +2,7 @@
 #include "PeerAxisScale.h"
 #include "PeerColour.h"
 #include "PeerThreshold.h"
+#include "SettingCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,8 @@ TEST(PeerAxisScale, FloorsEmptyAndNegativeCharts)
     EXPECT_DOUBLE_EQ(negative.Maximum, -0.98);
 }
 
+// The text of a threshold's field is read once into whole milliseconds, which the rebuild
+// takes as seconds.
 TEST(PeerThreshold, WholeMillisecondsOrNoThreshold)
 {
     struct Case
@@ -68,9 +71,11 @@ TEST(PeerThreshold, WholeMillisecondsOrNoThreshold)
         { "99999999999999999999999", 0 },
     };
     for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(ParsePeerThreshold(c.text), c.seconds) << c.text;
+        EXPECT_DOUBLE_EQ(PeerThresholdSeconds(ThresholdMilliseconds(QString::fromLatin1(c.text))), c.seconds)
+            << c.text;
+    EXPECT_EQ(PeerThresholdSeconds(-5), 0) << "a negative number hides no point";
 
-    const double fifty = ParsePeerThreshold("50");
+    const double fifty = PeerThresholdSeconds(50);
     EXPECT_FALSE(WithinPeerThreshold(0.05, fifty));
     EXPECT_FALSE(WithinPeerThreshold(-0.05, fifty));
     EXPECT_TRUE(WithinPeerThreshold(0.0499, fifty));

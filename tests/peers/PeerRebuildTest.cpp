@@ -87,7 +87,7 @@ TEST_F(PeerRebuildTest, FillsStoreTableAndChartsInDisplayOrder)
         Line(60000, 200, "192.168.0.5", 0.0, 0.001),
         "60000 43200.5 192.168.0.5 9614 0.0012", // counted, not accepted
     };
-    inputs.ThresholdTexts = { "0", "50", "0", "0" };
+    inputs.Thresholds = { 0, 50, 0, 0 };
     const PeerRebuildResult result = Rebuild(lines);
 
     ASSERT_TRUE(result.Rebuilt);
@@ -184,7 +184,7 @@ TEST_F(PeerRebuildTest, ChartsShareAPeersTimesOnlyWhereTheyShowTheSameRecords)
     // delay threshold.
     const std::vector<std::string> lines { Line(60000, 300, "a", 0.003, 0.03), Line(60000, 100, "b", 0.001, 0.09),
         Line(60000, 100, "a", 0.001, 0.01), Line(60000, 200, "b", 0.002, 0.02), Line(60000, 200, "a", 0.002, 0.02) };
-    inputs.ThresholdTexts = { "", "50", "", "" };
+    inputs.Thresholds = { 0, 50, 0, 0 };
     for (int rebuild = 0; rebuild < 2; ++rebuild) { // the second reuses the first's storage
         Rebuild(lines);
         ASSERT_EQ(store.PeerNames, QStringList({ "a", "b" }));
@@ -237,7 +237,7 @@ TEST_F(PeerRebuildTest, ManyPeersAndFiltersAndBadRecords)
     lines.push_back("60000 30 192.168.0.100 9614 0.001 0.001 0.001"); // no jitter
     lines.push_back("");
     inputs.LanOnly = true;
-    inputs.ThresholdTexts = { "abc", "-1", "99999999999", "5.5" }; // all: no threshold
+    inputs.Thresholds = { 0, -1, 0, 0 }; // a negative one is no threshold either
     const PeerRebuildResult result = Rebuild(lines);
 
     EXPECT_EQ(store.PeerNames.size(), 17);
@@ -469,10 +469,10 @@ TEST(PeerRebuildAfterAppending, GoesOnFromTheLastRebuildOrStartsAfreshAndShowsWh
     {
         std::string name;
         std::vector<std::string> appended;
-        std::array<QString, PeerChartCount> thresholds;
+        std::array<int, PeerChartCount> thresholds;
         bool goesOn; // the rebuild appends to the series it made last time
     };
-    const std::array<QString, PeerChartCount> none { "0", "0", "0", "0" };
+    const std::array<int, PeerChartCount> none { 0, 0, 0, 0 };
     const std::vector<Case> cases {
         { "nothing appended", {}, none, true },
         { "more of the same", { a(600, 0.0002), b(610, -0.00012), a(610) }, none, true },
@@ -480,22 +480,19 @@ TEST(PeerRebuildAfterAppending, GoesOnFromTheLastRebuildOrStartsAfreshAndShowsWh
         { "zeros of either sign", { a(620, -0.0), a(630, 0.0, -0.0), b(640, 0.0) }, none, true },
         { "a record that is no point", { "60000 620 a 9614 x 0.001 0.001 0.001", b(630) }, none, true },
         { "a wider range on the same unit", { a(620, 0.0004, 0.0001) }, none, true },
-        { "thresholds taking points off, as before", { b(620), b(630, -0.0001, 0.002), a(640) }, { "0", "0", "0", "1" },
-            true },
-        { "a first point on a chart that had none of a peer's", { b(620, -0.0001, 0.00001) }, { "0", "0", "0", "1" },
-            true },
-        { "a record over a threshold", { a(620, 0.0002, 0.002) }, { "0", "1", "0", "0" }, false },
+        { "thresholds taking points off, as before", { b(620), b(630, -0.0001, 0.002), a(640) }, { 0, 0, 0, 1 }, true },
+        { "a first point on a chart that had none of a peer's", { b(620, -0.0001, 0.00001) }, { 0, 0, 0, 1 }, true },
+        { "a record over a threshold", { a(620, 0.0002, 0.002) }, { 0, 1, 0, 0 }, false },
         { "a value off the microsecond axis", { a(620, 0.0001, 0.004) }, none, false },
         { "a value off the axis on the same unit", { b(620, 0.004) }, none, true },
         { "a record back in time", { a(5) }, none, false },
         { "a new peer", { Line(60000, 620, "c") }, none, false },
         { "the order of the peers changing", std::vector<std::string>(45, b(620)), none, false },
-        { "one chart no longer showing a peer's record", { a(620, 0.0001, 0.0002, 0.5) }, { "0", "0", "0", "100" },
-            false },
+        { "one chart no longer showing a peer's record", { a(620, 0.0001, 0.0002, 0.5) }, { 0, 0, 0, 100 }, false },
     };
     for (const Case& c : cases) {
         PeerRebuildInputs inputs;
-        inputs.ThresholdTexts = c.thresholds;
+        inputs.Thresholds = c.thresholds;
         inputs.ScaleSteps = { 0, 1, 0, 0 };
         PeerPages reloaded;
         for (const std::string& line : base)
@@ -590,9 +587,11 @@ TEST(PeerRebuildOfSpentRecords, ShowsWhatARebuildKeepingTheRecordsShows)
                 0.0001 + wave / 8, 0.00002 + wave / 4);
         }
     };
-    for (const QString& offsetThreshold : { QStringLiteral("0"), QStringLiteral("0.3") }) {
+    // Without a threshold, and with one that takes no point off but keeps each chart's
+    // times its own.
+    for (const int offsetThreshold : { 0, 1 }) {
         PeerRebuildInputs inputs;
-        inputs.ThresholdTexts = { offsetThreshold, "0", "0", "0" };
+        inputs.Thresholds = { offsetThreshold, 0, 0, 0 };
         PeerPages kept;
         PeerPages spent;
         fill(kept.records);
