@@ -2,7 +2,7 @@
 // ordering of peers, accumulation, thresholds, the four chart series and axis scales,
 // and the table texts. The first two bytes choose the window's control values.
 
-#include "ChartConfiguration.h"
+#include "ChartCatalogue.h"
 #include "FuzzCheck.h"
 #include "FuzzInput.h"
 #include "LineList.h"
