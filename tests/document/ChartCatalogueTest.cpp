@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -102,7 +104,7 @@ TEST(ChartCatalogue, GivesEveryChartItsDesignWhateverWasDoneBefore)
 
 TEST(ChartCatalogue, EveryRebuildChartHasOnePlaceAndEveryGroupOneDatingChart)
 {
-    std::set<TChart* LoopChartSet::*> loopSlots;
+    std::vector<TChart* LoopChartSet::*> loopSlots;
     std::set<int> peerSlots;
     int loopDating = 0;
     int peerDating = 0;
@@ -111,7 +113,8 @@ TEST(ChartCatalogue, EveryRebuildChartHasOnePlaceAndEveryGroupOneDatingChart)
         if (row.Fill == ChartFill::LoopRebuild) {
             EXPECT_EQ(row.Group, ChartGroup::Loop);
             EXPECT_NE(row.LoopSlot, nullptr);
-            EXPECT_TRUE(loopSlots.insert(row.LoopSlot).second);
+            EXPECT_EQ(std::count(loopSlots.begin(), loopSlots.end(), row.LoopSlot), 0);
+            loopSlots.push_back(row.LoopSlot);
         } else {
             EXPECT_EQ(row.LoopSlot, nullptr);
         }
