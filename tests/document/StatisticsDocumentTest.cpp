@@ -1,4 +1,4 @@
-// The statistics document without any window: the chart table, loading and both
+// The statistics document without any window: the chart catalogue, loading and both
 // rebuilds, and the images and data written from its models.
 #include "StatisticsDocument.h"
 #include "ChartDataExport.h"
