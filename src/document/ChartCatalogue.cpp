@@ -67,8 +67,8 @@ std::vector<ChartRow> BuiltInRows()
             .FileSuffix = "_abs_frequency",
             .Fill = ChartFill::LoopRebuild,
             .LoopSlot = &LoopChartSet::AbsFrequency,
-            .Line = LoopLineDesign("Frequency offset versus date", "Date & Time - UTC", "Frequency offset - ppm",
-                LegendStyle::Automatic),
+            .Line = LoopLineDesign(
+                "Frequency offset versus date", "Date & Time - UTC", "Frequency offset - ppm", LegendStyle::Automatic),
             .Explanation = FrequencyExplanation },
         { .Id = ChartId::Frequency,
             .Group = Loop,

@@ -81,9 +81,12 @@ StatisticsDocument::StatisticsDocument(QObject* parent)
             ConfigureChart(*model, row);
             break;
         }
-        if (row.Fill == ChartFill::LoopRebuild && row.LoopSlot != nullptr)
+        // Each place in a rebuild holds the first row that names it: a row added later
+        // cannot take a catalogue chart's place.
+        if (row.Fill == ChartFill::LoopRebuild && row.LoopSlot != nullptr && loopCharts_.*row.LoopSlot == nullptr)
             loopCharts_.*row.LoopSlot = model;
-        else if (row.Fill == ChartFill::PeerRebuild && row.PeerSlot >= 0 && row.PeerSlot < PeerChartCount)
+        else if (row.Fill == ChartFill::PeerRebuild && row.PeerSlot >= 0 && row.PeerSlot < PeerChartCount
+            && peerCharts_[std::size_t(row.PeerSlot)] == nullptr)
             peerCharts_[std::size_t(row.PeerSlot)] = model;
         charts_.push_back({ std::move(row), model });
     }

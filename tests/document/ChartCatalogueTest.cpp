@@ -104,7 +104,7 @@ TEST(ChartCatalogue, GivesEveryChartItsDesignWhateverWasDoneBefore)
 
 TEST(ChartCatalogue, EveryRebuildChartHasOnePlaceAndEveryGroupOneDatingChart)
 {
-    std::vector<TChart* LoopChartSet::*> loopSlots;
+    std::vector<TChart * LoopChartSet::*> loopSlots;
     std::set<int> peerSlots;
     int loopDating = 0;
     int peerDating = 0;
@@ -230,8 +230,8 @@ TEST_F(ChartBuilderTest, ABuilderDrawsOneLinePerDocumentOfTheSetItIsGiven)
     StatisticsDocument second;
     Open(first, 0);
     Open(second, 1);
-    ASSERT_NE(first.Chart(ChartId::Offsets).Series(0).PointCount(),
-        second.Chart(ChartId::Offsets).Series(0).PointCount());
+    ASSERT_NE(
+        first.Chart(ChartId::Offsets).Series(0).PointCount(), second.Chart(ChartId::Offsets).Series(0).PointCount());
 
     const ChartRow row = PerServerRow();
     TChart chart;
