@@ -1,7 +1,7 @@
 // A loop statistics file read into the loop store (first, then appended), and the seven
 // loop charts rebuilt from that store, as a user opening the file would have them.
 
-#include "ChartConfiguration.h"
+#include "ChartCatalogue.h"
 #include "FuzzCheck.h"
 #include "FuzzScratchDirectory.h"
 #include "LoopChartRebuild.h"

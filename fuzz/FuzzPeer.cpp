@@ -3,7 +3,7 @@
 // and the table texts. The first two bytes choose the window's control values, the
 // thresholds as their texts would be read.
 
-#include "ChartConfiguration.h"
+#include "ChartCatalogue.h"
 #include "FuzzCheck.h"
 #include "FuzzInput.h"
 #include "LineList.h"

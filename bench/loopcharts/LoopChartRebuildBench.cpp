@@ -2,7 +2,7 @@
 // reference clock polled every 8 s: with a week's plot window the window is cut to
 // 57,601 samples, and a six-hour moving average reaches back 2,700 samples from each.
 
-#include "ChartConfiguration.h"
+#include "ChartCatalogue.h"
 #include "LoopChartRebuild.h"
 #include "LoopStore.h"
 #include "MovingAverage.h"

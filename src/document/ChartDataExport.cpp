@@ -27,7 +27,13 @@ std::vector<QStringList> PeerTableCells(const std::vector<PeerTableRow>& table)
 
 CsvTimeStyle TimeStyleOf(const ChartRow& row)
 {
-    return row.TimeOfDay ? CsvTimeStyle::TimeOfDay : CsvTimeStyle::Calendar;
+    return row.Csv == ChartCsvLayout::TimeOfDaySeries ? CsvTimeStyle::TimeOfDay : CsvTimeStyle::Calendar;
+}
+
+// A chart's series, which a long year makes millions of points long.
+bool IsSeriesLayout(ChartCsvLayout layout)
+{
+    return layout == ChartCsvLayout::Series || layout == ChartCsvLayout::TimeOfDaySeries;
 }
 
 QString HistogramText(OffsetHistogramModel& histogram)
@@ -45,8 +51,7 @@ std::function<bool(QIODevice&)> TextWriter(const QString& text)
 // Charts of a long year hold millions of points: they go to the file as written.
 std::function<bool(QIODevice&)> DataWriter(StatisticsDocument& document, const DocumentChart& chart)
 {
-    if (chart.Row.Id == ChartId::PeerTable || chart.Row.Id == ChartId::Histo || chart.Row.Id == ChartId::Stability
-        || !chart.Model)
+    if (!IsSeriesLayout(chart.Row.Csv) || !chart.Model)
         return TextWriter(ChartDataText(document, chart));
     return [model = chart.Model, style = TimeStyleOf(chart.Row)](
                QIODevice& out) { return WriteChartCsv(out, *model, style); };
@@ -56,16 +61,20 @@ std::function<bool(QIODevice&)> DataWriter(StatisticsDocument& document, const D
 
 QString ChartDataText(StatisticsDocument& document, const DocumentChart& chart)
 {
-    if (chart.Row.Id == ChartId::PeerTable)
+    switch (chart.Row.Csv) {
+    case ChartCsvLayout::PeerTable:
         return TableCsv(PeerTableCells(document.PeerTableRows()));
-    if (chart.Row.Id == ChartId::Histo)
+    case ChartCsvLayout::Histogram:
         return HistogramText(document.Histogram());
-    if (chart.Row.Id == ChartId::Stability) {
+    case ChartCsvLayout::Stability:
         document.UpdateStability();
         return StabilityCsv(document.Stability());
-    }
-    if (chart.Row.Id == ChartId::AnalysisSummary)
+    case ChartCsvLayout::SummaryTable:
         return TableCsv(AnalysisSummaryTable(document, SummaryCells::Full));
+    case ChartCsvLayout::Series:
+    case ChartCsvLayout::TimeOfDaySeries:
+        break;
+    }
     return chart.Model ? ChartCsv(*chart.Model, TimeStyleOf(chart.Row)) : QString();
 }
 

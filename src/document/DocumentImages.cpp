@@ -21,9 +21,9 @@ QImage RenderChartImage(const TChart& chart)
 
 QImage RenderRowImage(const StatisticsDocument& document, const ChartRow& row)
 {
-    if (row.Id == ChartId::PeerTable)
+    if (row.Fill == ChartFill::PeerTable)
         return DrawPeerTableImage(document.PeerTableRows(), QGuiApplication::font());
-    if (row.Id == ChartId::AnalysisSummary)
+    if (row.Fill == ChartFill::SummaryTable)
         return DrawSummaryTableImage(AnalysisSummaryTable(document, SummaryCells::Shown), QGuiApplication::font());
     const DocumentChart* chart = document.FindChart(row.Id);
     return chart && chart->Model ? RenderChartImage(*chart->Model) : QImage();

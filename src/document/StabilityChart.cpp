@@ -175,6 +175,29 @@ QString DominantNoiseText(const StabilityEstimates& estimates)
     return QStringLiteral("Dominant noise: %1 at short τ, %2 at long τ").arg(NoiseName(*shortTau), NoiseName(*longTau));
 }
 
+void ConfigureStabilityChart(TChart& chart)
+{
+    chart.SetTitle(QStringLiteral("Stability versus averaging time"));
+    chart.SetMarginUnits(MarginUnits::Pixels);
+    chart.SetMargins(3, 3, 3, 3);
+    chart.SetStackedPanes(true);
+    chart.Legend().SetLegendStyle(LegendStyle::Series);
+    chart.Legend().SetFontSeriesColor(true);
+    TChartAxis& bottom = chart.BottomAxis();
+    bottom.Title().SetCaption(QStringLiteral("Averaging time τ - s"));
+    chart.LeftAxis().Title().SetCaption(QStringLiteral("Deviation"));
+    chart.RightAxis().Title().SetCaption(QStringLiteral("Time error - s"));
+    // Its pane is labelled on the left, so its title reads upwards as the left axis's does.
+    chart.RightAxis().Title().SetAngle(chart.LeftAxis().Title().Angle());
+    bottom.SetAxisValuesFormat(QStringLiteral("#.######"));
+    for (TChartAxis* axis : { &bottom, &chart.LeftAxis(), &chart.RightAxis() }) {
+        axis->SetLogarithmic(true);
+        axis->SetDecadeTicks(true);
+    }
+    chart.LeftAxis().SetAxisValuesFormat(QStringLiteral("0.##×10^0"));
+    chart.RightAxis().SetAxisValuesFormat(QStringLiteral("0.##×10^0"));
+}
+
 void BuildStabilityChart(
     const StabilityEstimates& estimates, TChart& chart, const std::array<bool, StabilityStatisticCount>& shown)
 {

@@ -46,6 +46,11 @@ StabilityEstimates EstimateStability(const LoopWindowSamples& loop, std::span<co
 // was told.
 QString DominantNoiseText(const StabilityEstimates& estimates);
 
+// The stability chart's fixed design, applied to a chart just reset: log-log in two
+// panes on one axis of averaging times, the deviations (fractions) above, the time
+// statistics (seconds) below, their powers of ten written as such (10⁻⁹).
+void ConfigureStabilityChart(TChart& chart);
+
 // Fills the stability chart with the curves of the statistics shown: the deviations in
 // the upper pane, the time statistics (TDEV, MTIE, TIE rms, in seconds) in the lower one,
 // on one tau axis spanning the points drawn. A point with an interval has its bars, one

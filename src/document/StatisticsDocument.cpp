@@ -15,29 +15,21 @@
 
 namespace {
 
-struct RegisteredChart
+std::vector<ChartRow>& RegisteredCharts()
 {
-    ChartRow Row;
-    ChartBuilder Build;
-};
-
-std::vector<RegisteredChart>& RegisteredCharts()
-{
-    static std::vector<RegisteredChart> charts;
+    static std::vector<ChartRow> charts;
     return charts;
 }
 
-// The table in its final order: the built-in rows, each registered row after the last
+// The rows in their final order: the catalogue's, each registered row after the last
 // row of its group.
-std::vector<RegisteredChart> ChartTableRows()
+std::vector<ChartRow> DocumentRows()
 {
-    std::vector<RegisteredChart> rows;
-    for (const ChartRow& row : BuiltInChartRows())
-        rows.push_back({ row, nullptr });
-    for (const RegisteredChart& extra : RegisteredCharts()) {
+    std::vector<ChartRow> rows(ChartCatalogue().begin(), ChartCatalogue().end());
+    for (const ChartRow& extra : RegisteredCharts()) {
         auto at = rows.end();
         for (auto it = rows.begin(); it != rows.end(); ++it)
-            if (it->Row.Group == extra.Row.Group)
+            if (it->Group == extra.Group)
                 at = it + 1;
         rows.insert(at, extra);
     }
@@ -71,25 +63,41 @@ StatisticsDocument::StatisticsDocument(QObject* parent)
     : QObject(parent)
 {
     files_.HavePeerData = false;
-    for (RegisteredChart& entry : ChartTableRows()) {
+    for (ChartRow& row : DocumentRows()) {
         TChart* model = nullptr;
-        if (entry.Row.Id == ChartId::Histo) {
+        switch (row.Fill) {
+        case ChartFill::Histogram:
             model = &histogram_.Chart();
-        } else if (entry.Row.Id != ChartId::PeerTable && entry.Row.Id != ChartId::AnalysisSummary) {
+            break;
+        case ChartFill::PeerTable:
+        case ChartFill::SummaryTable:
+            break;
+        case ChartFill::Builder:
+        case ChartFill::LoopRebuild:
+        case ChartFill::PeerRebuild:
+        case ChartFill::StabilityEstimates:
             models_.push_back(std::make_unique<TChart>());
             model = models_.back().get();
-            ConfigureChart(*model, entry.Row.Id);
+            ConfigureChart(*model, row);
+            break;
         }
-        charts_.push_back({ entry.Row, model, std::move(entry.Build) });
+        // Each place in a rebuild holds the first row that names it: a row added later
+        // cannot take a catalogue chart's place.
+        if (row.Fill == ChartFill::LoopRebuild && row.LoopSlot != nullptr && loopCharts_.*row.LoopSlot == nullptr)
+            loopCharts_.*row.LoopSlot = model;
+        else if (row.Fill == ChartFill::PeerRebuild && row.PeerSlot >= 0 && row.PeerSlot < PeerChartCount
+            && peerCharts_[std::size_t(row.PeerSlot)] == nullptr)
+            peerCharts_[std::size_t(row.PeerSlot)] = model;
+        charts_.push_back({ std::move(row), model });
     }
     peerTableRows_.push_back(PeerTableHeaders());
 }
 
 StatisticsDocument::~StatisticsDocument() = default;
 
-void StatisticsDocument::RegisterChart(const ChartRow& row, ChartBuilder build)
+void StatisticsDocument::RegisterChart(const ChartRow& row)
 {
-    RegisteredCharts().push_back({ row, std::move(build) });
+    RegisteredCharts().push_back(row);
 }
 
 const DocumentChart* StatisticsDocument::FindChart(ChartId id) const
@@ -231,10 +239,7 @@ LoopRebuildOutcome StatisticsDocument::RebuildLoopCharts(
     inputs.ReloadInProgress = reloadInProgress;
     inputs.ShowBusy = busy;
 
-    const LoopChartSet charts { &Chart(ChartId::Offsets), &Chart(ChartId::OffsetVsTOD), &Chart(ChartId::AbsFrequency),
-        &Chart(ChartId::Frequency), &Chart(ChartId::FreqVsTOD), &Chart(ChartId::Jitter),
-        &Chart(ChartId::LoopstatsPollInterval) };
-    LoopRebuildResults results = BuildLoopCharts(inputs, charts);
+    LoopRebuildResults results = BuildLoopCharts(inputs, loopCharts_);
 
     files_.JitterScaleChosen = results.JitterScaleChosen;
     plottedPointCount_ = results.Plotted ? results.PlottedPointCount : 0;
@@ -264,8 +269,7 @@ void StatisticsDocument::RebuildPeerStatistics(const DocumentSettings& settings,
     inputs.Sort = settings.PeerSort;
     inputs.Locale = QLocale();
 
-    const PeerCharts charts { &Chart(ChartId::PeerstatsOffset), &Chart(ChartId::PeerstatsDelay),
-        &Chart(ChartId::PeerstatsDispersion), &Chart(ChartId::PeerstatsJitter) };
+    const PeerCharts& charts = peerCharts_;
     // The samples are views of the series about to be replaced.
     if (!files_.PeerRecords.empty())
         peerSamples_.clear();
@@ -358,9 +362,10 @@ void StatisticsDocument::ShowStabilityStatistics(const std::array<bool, Stabilit
 
 void StatisticsDocument::RunBuilders(ChartGroup group, const DocumentSettings& settings)
 {
+    const StatisticsDocument* const self = this;
     for (const DocumentChart& chart : charts_)
-        if (chart.Row.Group == group && chart.Build && chart.Model)
-            chart.Build(*this, settings, *chart.Model);
+        if (chart.Row.Group == group && chart.Row.Fill == ChartFill::Builder && chart.Row.Build && chart.Model)
+            chart.Row.Build(DocumentSet(&self, 1), settings, *chart.Model);
 }
 
 void StatisticsDocument::ApplyPlotBackground(bool white)
@@ -399,8 +404,12 @@ QString StatisticsDocument::PeerFilesHint() const
 
 double StatisticsDocument::ReferenceHighestX(ChartGroup group) const
 {
-    const TChart& chart = Chart(group == ChartGroup::Peer ? ChartId::PeerstatsOffset : ChartId::Offsets);
-    return HighestXOnAxis(chart, chart.BottomAxis());
+    // The Analysis page and the histogram are dated as the loop charts they come from.
+    const ChartGroup dating = group == ChartGroup::Peer ? ChartGroup::Peer : ChartGroup::Loop;
+    for (const DocumentChart& chart : charts_)
+        if (chart.Row.Group == dating && chart.Row.DatesItsGroup && chart.Model)
+            return HighestXOnAxis(*chart.Model, chart.Model->BottomAxis());
+    return 0;
 }
 
 void StatisticsDocument::SetChartSize(QSize size)

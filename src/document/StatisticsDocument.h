@@ -2,9 +2,10 @@
 
 #include "AnalysisSamples.h"
 #include "AnalysisSummary.h"
-#include "ChartTable.h"
+#include "ChartCatalogue.h"
 #include "DocumentSettings.h"
 #include "OffsetHistogramModel.h"
+#include "PeerRebuild.h"
 #include "PeerStore.h"
 #include "PeerTable.h"
 #include "StabilityChart.h"
@@ -22,19 +23,12 @@
 #include <span>
 #include <vector>
 
-class StatisticsDocument;
-
-// Fills a chart that the loop and peer rebuilds do not fill themselves: called after the
-// rebuild of its row's group, with the document as rebuilt and the settings it used.
-using ChartBuilder = std::function<void(const StatisticsDocument&, const DocumentSettings&, TChart&)>;
-
-// One chart of the document: its row of the chart table and its model (null for the
-// peer table and the summary table, which are tables, not charts).
+// One chart of the document: its row of the catalogue and its model (null for the peer
+// table and the summary table, which are tables, not charts).
 struct DocumentChart
 {
     ChartRow Row;
     TChart* Model = nullptr;
-    ChartBuilder Build;
 };
 
 // What the window shows after a loop chart rebuild.
@@ -61,11 +55,11 @@ public:
     explicit StatisticsDocument(QObject* parent = nullptr);
     ~StatisticsDocument() override;
 
-    // Adds a chart to every document made afterwards, after the built-in rows of its
-    // group: one row and the builder that fills it.
-    static void RegisterChart(const ChartRow& row, ChartBuilder build);
+    // Adds a chart to every document made afterwards, after the catalogue's rows of its
+    // group: a row filled by its builder.
+    static void RegisterChart(const ChartRow& row);
 
-    // Every chart and the peer table, in the order of the chart table.
+    // Every chart and the peer table, in the order of the catalogue.
     std::span<const DocumentChart> Charts() const { return charts_; }
     const DocumentChart* FindChart(ChartId id) const;
     // The model of a chart; every id with a row but the two tables has one.
@@ -188,6 +182,9 @@ private:
     OffsetHistogramModel histogram_;
     std::vector<std::unique_ptr<TChart>> models_;
     std::vector<DocumentChart> charts_;
+    // The models the loop and peer rebuilds fill, as their rows place them.
+    LoopChartSet loopCharts_;
+    PeerCharts peerCharts_ {};
     bool localTime_ = false;
     double zoneOffset_ = 0;
     QString zoneLabel_ = QStringLiteral("UTC");

@@ -1,13 +1,24 @@
 #include "OffsetHistogramModel.h"
 
-#include "ChartConfiguration.h"
+#include "ChartDesign.h"
 #include "TFastLineSeries.h"
 
 #include <vector>
 
+void ConfigureHistogramChart(TChart& chart)
+{
+    chart.SetTitle(QStringLiteral("Count versus micrseconds offset"));
+    chart.Legend().SetVisible(false);
+    chart.SetColor(ChartColors::White);
+    auto series = std::make_unique<TFastLineSeries>();
+    series->SetSeriesColor(ChartColors::Red);
+    AttachSeries(chart, std::move(series));
+}
+
 OffsetHistogramModel::OffsetHistogramModel()
 {
-    ConfigureChart(chart_, ChartId::Histo);
+    ResetChart(chart_);
+    ConfigureHistogramChart(chart_);
 }
 
 void OffsetHistogramModel::TakeOffsets(std::unique_ptr<TLineSeries> copy, double clipLimit)

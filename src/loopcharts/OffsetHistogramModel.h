@@ -6,6 +6,10 @@
 
 #include <memory>
 
+// The histogram chart's fixed design (title, white background, no legend) and its red
+// line, which Recompute refills; applied to a chart just reset.
+void ConfigureHistogramChart(TChart& chart);
+
 // The offset histogram without a window: the copy of the offset series that each loop
 // rebuild hands over, and the chart its bins are drawn on. Binned on demand (a window
 // bins at every showing, an export before writing), so a rebuild costs nothing here.

@@ -44,7 +44,7 @@ inline constexpr int ReportSmallWidth = 440;
 inline constexpr int ReportSmallHeight = 280;
 
 // Writes the web page of the document as rebuilt: index.html, an image and a CSV file for
-// every chart of the chart table (the peer charts only with peer data), a narrower image
+// every chart of the catalogue (the peer charts only with peer data), a narrower image
 // of each for small screens, the charts only the page has (offset with frequency, one per
 // peer), and CSV files of the peer table and the Analysis summary, all in Directory under fixed names (the
 // images and data keep the names "Save" and --export-csv give them, without a date

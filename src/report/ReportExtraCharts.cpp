@@ -1,6 +1,6 @@
 #include "ReportExtraCharts.h"
 
-#include "ChartConfiguration.h"
+#include "ChartCatalogue.h"
 #include "ChartImageSaving.h"
 #include "ChartRenderer.h"
 #include "DocumentImages.h"
@@ -167,7 +167,6 @@ std::vector<ExtraChart> PeerBandCharts(const StatisticsDocument& document, bool 
     if (!peerChart || !peerChart->Model)
         return charts;
     QStringList stems;
-    const ChartRow row { ChartId::PeerstatsOffset, ChartGroup::Peer, "", "", "", "_peer_band", false, false };
     for (const PeerSamples& peer : document.PeerChartSamples()) {
         const std::size_t n = peer.Offsets.size();
         if (n == 0 || peer.OffsetTimes.size() != n)
@@ -214,7 +213,7 @@ std::vector<ExtraChart> PeerBandCharts(const StatisticsDocument& document, bool 
         chart.Title = QStringLiteral("Peer %1: offset and ± half delay").arg(peer.Address);
         ReportWording wording;
         wording.Chrony = chrony;
-        chart.Description = ReportChartDescription(row, wording)
+        chart.Description = PeerBandExplanation(wording)
             + (band ? QString() : QStringLiteral(" Not every offset of this peer has its delay drawn, so no band."));
         StatsLineParts parts;
         parts.Summary = SummariseScaledPercentiles(peer.Offsets.Shown, { peer.Offsets.Divisor(), 1.0 });
@@ -266,10 +265,9 @@ std::unique_ptr<ExtraChart> OffsetFrequencyChart(
     auto chart = std::make_unique<ExtraChart>();
     chart->FileStem = QStringLiteral("_offset_frequency");
     chart->Title = QStringLiteral("Offset and frequency");
-    const ChartRow row { ChartId::Offsets, ChartGroup::Loop, "", "", "", "_offset_frequency", false, false };
     ReportWording wording;
     wording.Chrony = chrony;
-    chart->Description = ReportChartDescription(row, wording);
+    chart->Description = OffsetFrequencyExplanation(wording);
     chart->Stats = QStringLiteral("Offset: ") + ChartStatsLine(document, offsets->Row, spans, chrony)
         + QStringLiteral("\nFrequency: ") + ChartStatsLine(document, frequencies->Row, spans, chrony);
     chart->Model = std::move(model);

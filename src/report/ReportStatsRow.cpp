@@ -1,7 +1,7 @@
 #include "ReportStatsRow.h"
 
 #include "AnalysisSummary.h"
-#include "ChartTable.h"
+#include "ChartCatalogue.h"
 #include "ReportSources.h"
 #include "StatisticsDocument.h"
 #include "TChartSeries.h"

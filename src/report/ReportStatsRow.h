@@ -36,7 +36,7 @@ QString StatsLine(const StatsLineParts& parts);
 // a gap adds are left out.
 std::vector<double> SampleValues(const TChartSeries& series, std::span<const double> sortedSampleTimes);
 
-// The line under a chart of the document's chart table; empty for a chart that plots no
+// The line under a chart of the document's catalogue; empty for a chart that plots no
 // time series of its own (the stability chart) or one without samples.
 QString ChartStatsLine(const StatisticsDocument& document, const ChartRow& row, const ReportSpans& spans, bool chrony);
 

@@ -19,8 +19,9 @@ namespace {
 constexpr auto TestChartId = ChartId(int(ChartId::Count) + 1);
 
 // A loop chart of this test: one point at the newest loop time.
-void BuildTestChart(const StatisticsDocument& document, const DocumentSettings&, TChart& chart)
+void BuildTestChart(DocumentSet documents, const DocumentSettings&, TChart& chart)
 {
+    const StatisticsDocument& document = *documents.front();
     chart.RemoveAllSeries();
     auto series = std::make_unique<TLineSeries>();
     series->SetTitle(QStringLiteral("test"));
@@ -33,9 +34,13 @@ class ChartTableWindowTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        StatisticsDocument::RegisterChart(
-            { TestChartId, ChartGroup::Loop, "ChartTest", "TabSheetTest", "Test chart", "_test", true, false },
-            BuildTestChart);
+        StatisticsDocument::RegisterChart({ .Id = TestChartId,
+            .Group = ChartGroup::Loop,
+            .ControlName = "ChartTest",
+            .PageName = "TabSheetTest",
+            .PageCaption = "Test chart",
+            .FileSuffix = "_test",
+            .Build = BuildTestChart });
     }
 
     void SetUp() override

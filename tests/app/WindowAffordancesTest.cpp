@@ -2,7 +2,7 @@
 // nothing is loaded, the files it could not read and why, a series hidden from its
 // legend, and the "Gaps as breaks" choice.
 #include "ChartLayout.h"
-#include "ChartTable.h"
+#include "ChartCatalogue.h"
 #include "StoredSettings.h"
 #include "TChartView.h"
 #include "TkstCheckBox.h"

@@ -1,6 +1,6 @@
 #include "AxisException.h"
 #include "AxisScale.h"
-#include "ChartConfiguration.h"
+#include "ChartDesign.h"
 #include "LegendEntries.h"
 #include "SeriesPalette.h"
 #include "TChart.h"
@@ -439,65 +439,69 @@ TEST(ChartLegend, TextTakesTheSeriesColourOnlyWhenAskedAndAHiddenLegendListsNoth
     EXPECT_TRUE(LegendEntries(chart, 10).empty());
 }
 
-TEST(ChartConfiguration, GivesEveryChartItsDesignWhateverWasDoneBefore)
+TEST(ChartDesign, ResetThenALineDesignGivesTheSameChartWhateverWasDoneBefore)
 {
-    for (int i = 0; i <= int(ChartId::PeerstatsJitter); ++i) {
-        const auto id = ChartId(i);
-        TChart chart;
-        chart.SetColor(ChartColors::White);
-        AttachSeries(chart, std::make_unique<TLineSeries>());
-        ConfigureChart(chart, id);
-        EXPECT_EQ(chart.MarginUnits(), MarginUnits::Pixels) << i;
-        EXPECT_EQ(chart.MarginTop(), 3) << i;
-        EXPECT_EQ(chart.MarginBottom(), 3) << i;
-        EXPECT_TRUE(chart.Color().IsButtonFace()) << i;
-        EXPECT_EQ(chart.BottomAxis().DateTimeFormat(), QStringLiteral("hh:nn")) << i;
-        EXPECT_FALSE(chart.Title().isEmpty()) << i;
-        EXPECT_FALSE(PageCaption(id).isEmpty()) << i;
-        EXPECT_FALSE(chart.View3D());
+    const LineChartDesign design { .Title = "Title",
+        .BottomTitle = "Bottom",
+        .LeftTitle = "Left",
+        .LeftValuesFormat = "#.###",
+        .LeftFixed = true,
+        .LeftMinimum = 2,
+        .LeftMaximum = 50,
+        .LeftLogarithmic = true,
+        .RightTitle = "Right",
+        .RightMinimum = 0.25,
+        .RightMaximum = 0.75,
+        .LegendStyle = LegendStyle::Series,
+        .FontSeriesColor = true,
+        .Placeholder = PlaceholderSeries::RightAxisLine };
+    TChart fresh;
+    TChart used;
+    used.SetColor(ChartColors::White);
+    used.SetTitle(QStringLiteral("old"));
+    used.SetView3D(true);
+    used.BottomAxis().SetLogarithmic(true);
+    AttachSeries(used, std::make_unique<TLineSeries>());
+    AttachSeries(used, std::make_unique<TLineSeries>());
+    for (TChart* chart : { &fresh, &used }) {
+        ResetChart(*chart);
+        ApplyLineChartDesign(*chart, design);
+        EXPECT_EQ(chart->Title(), QStringLiteral("Title"));
+        EXPECT_EQ(chart->MarginUnits(), MarginUnits::Pixels);
+        EXPECT_EQ(chart->MarginTop(), 3);
+        EXPECT_TRUE(chart->Color().IsButtonFace());
+        EXPECT_FALSE(chart->View3D());
+        EXPECT_FALSE(chart->BottomAxis().Logarithmic());
+        EXPECT_EQ(chart->BottomAxis().DateTimeFormat(), QStringLiteral("hh:nn"));
+        EXPECT_EQ(chart->BottomAxis().Title().Caption(), QStringLiteral("Bottom"));
+        EXPECT_EQ(chart->LeftAxis().Title().Caption(), QStringLiteral("Left"));
+        EXPECT_EQ(chart->LeftAxis().AxisValuesFormat(), QStringLiteral("#.###"));
+        EXPECT_FALSE(chart->LeftAxis().Automatic());
+        EXPECT_EQ(chart->LeftAxis().Minimum(), 2.0);
+        EXPECT_EQ(chart->LeftAxis().Maximum(), 50.0);
+        EXPECT_TRUE(chart->LeftAxis().Logarithmic());
+        EXPECT_EQ(chart->RightAxis().Title().Caption(), QStringLiteral("Right"));
+        EXPECT_EQ(chart->RightAxis().Title().Angle(), 90);
+        EXPECT_EQ(chart->RightAxis().Minimum(), 0.25);
+        EXPECT_EQ(chart->RightAxis().Maximum(), 0.75);
+        EXPECT_EQ(chart->Legend().LegendStyle(), LegendStyle::Series);
+        EXPECT_TRUE(chart->Legend().FontSeriesColor());
+        ASSERT_EQ(chart->SeriesCount(), 1u);
+        EXPECT_EQ(chart->Series(0).VertAxis(), VerticalAxis::Right);
     }
 
-    TChart jitter;
-    ConfigureChart(jitter, ChartId::Jitter);
-    EXPECT_EQ(jitter.Title(), QStringLiteral("Jitter versus date"));
-    EXPECT_EQ(jitter.LeftAxis().Title().Caption(), QStringLiteral("Jitter - µs"));
-    EXPECT_EQ(jitter.LeftAxis().AxisValuesFormat(), QStringLiteral("#.###"));
-    EXPECT_FALSE(jitter.LeftAxis().Automatic());
-    EXPECT_EQ(jitter.LeftAxis().Maximum(), 100.0);
-    EXPECT_EQ(jitter.RightAxis().Minimum(), 0.01);
-    EXPECT_EQ(jitter.RightAxis().Maximum(), 0.99);
-    EXPECT_EQ(jitter.RightAxis().Title().Angle(), 90);
-    EXPECT_EQ(jitter.RightAxis().Title().Caption(), QStringLiteral("Moving average - µs"));
-    ASSERT_EQ(jitter.SeriesCount(), 1u);
-    EXPECT_EQ(jitter.Series(0).VertAxis(), VerticalAxis::Right);
-    EXPECT_FALSE(jitter.Legend().FontSeriesColor());
-
-    TChart poll;
-    ConfigureChart(poll, ChartId::LoopstatsPollInterval);
-    EXPECT_TRUE(poll.LeftAxis().Logarithmic());
-    EXPECT_EQ(poll.LeftAxis().Minimum(), 8.0);
-    EXPECT_EQ(poll.LeftAxis().Maximum(), 4096.0);
-    EXPECT_EQ(poll.LeftAxis().AxisValuesFormat(), QStringLiteral("#,##0.###"));
-    EXPECT_EQ(poll.Legend().LegendStyle(), LegendStyle::Series);
-
-    TChart peer;
-    ConfigureChart(peer, ChartId::PeerstatsDelay);
-    EXPECT_EQ(PageCaption(ChartId::PeerstatsDelay), QStringLiteral("Delay"));
-    ASSERT_EQ(peer.SeriesCount(), 1u);
-    EXPECT_TRUE(peer.Series(0).XValues.DateTime);
-    EXPECT_TRUE(peer.LeftAxis().Automatic());
-    EXPECT_TRUE(peer.Legend().FontSeriesColor());
-
-    TChart histo;
-    ConfigureChart(histo, ChartId::Histo);
-    EXPECT_EQ(histo.Title(), QStringLiteral("Count versus micrseconds offset"));
-    EXPECT_FALSE(histo.Legend().Visible());
-    EXPECT_EQ(histo.Color(), ChartColors::White);
-    EXPECT_EQ(histo.MarginUnits(), MarginUnits::Percent);
-    ASSERT_EQ(histo.SeriesCount(), 1u);
-    EXPECT_NE(dynamic_cast<TFastLineSeries*>(&histo.Series(0)), nullptr);
-    EXPECT_EQ(histo.Series(0).SeriesColor(), ChartColors::Red);
-    EXPECT_TRUE(PageCaption(ChartId::Histo).isEmpty());
+    // A design that leaves things out leaves the reset chart's defaults.
+    TChart plain;
+    AttachSeries(plain, std::make_unique<TLineSeries>());
+    ResetChart(plain);
+    ApplyLineChartDesign(plain, { .Title = "Plain", .Placeholder = PlaceholderSeries::DateTimeLine });
+    EXPECT_TRUE(plain.LeftAxis().Automatic());
+    EXPECT_FALSE(plain.LeftAxis().Logarithmic());
+    EXPECT_EQ(plain.LeftAxis().AxisValuesFormat(), QStringLiteral("#,##0.###"));
+    EXPECT_TRUE(plain.LeftAxis().Title().Caption().isEmpty());
+    EXPECT_EQ(plain.RightAxis().Title().Angle(), 270);
+    ASSERT_EQ(plain.SeriesCount(), 1u);
+    EXPECT_TRUE(plain.Series(0).XValues.DateTime);
 }
 
 TEST(ChartAxisScale, DecadeAxesRoundTheirAutomaticEndsOutToPowersOfTenAndSpanTheErrorBars)

@@ -1,4 +1,4 @@
-#include "ChartConfiguration.h"
+#include "ChartCatalogue.h"
 #include "ChartLayout.h"
 #include "ChartRenderer.h"
 #include "NearestPoint.h"

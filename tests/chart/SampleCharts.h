@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChartConfiguration.h"
+#include "ChartCatalogue.h"
 #include "TChart.h"
 
 // Charts filled with made-up data of the shapes the program draws, for render tests,

@@ -1,4 +1,4 @@
-// The statistics document without any window: the chart table, loading and both
+// The statistics document without any window: the chart catalogue, loading and both
 // rebuilds, and the images and data written from its models.
 #include "StatisticsDocument.h"
 #include "ChartDataExport.h"
@@ -34,25 +34,6 @@ void WriteStatistics(const QString& directory)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
-}
-
-TEST(ChartTable, EveryIdHasOneRowAndEveryFileItsOwnName)
-{
-    QSet<int> ids;
-    QSet<QString> suffixes;
-    QSet<QString> controls;
-    for (const ChartRow& row : BuiltInChartRows()) {
-        ids.insert(int(row.Id));
-        suffixes.insert(QString::fromLatin1(row.FileSuffix));
-        controls.insert(QString::fromLatin1(row.ControlName));
-    }
-    const int rows = int(BuiltInChartRows().size());
-    EXPECT_EQ(rows, int(ChartId::Count));
-    EXPECT_EQ(ids.size(), rows);
-    EXPECT_EQ(suffixes.size(), rows);
-    EXPECT_EQ(controls.size(), rows);
-    for (int id = 0; id < int(ChartId::Count); ++id)
-        EXPECT_NE(FindBuiltInChartRow(ChartId(id)), nullptr) << "no row for chart id " << id;
 }
 
 class StatisticsDocumentTest : public ::testing::Test
@@ -223,11 +204,11 @@ TEST_F(StatisticsDocumentTest, SavesEveryImageAtTheGivenSizeAndTheWholePeerTable
 {
     Load();
     document.SetChartSize(QSize(400, 250));
-    EXPECT_EQ(RenderRowImage(document, *FindBuiltInChartRow(ChartId::Stability)).size(), QSize(400, 250));
-    EXPECT_FALSE(RenderRowImage(document, *FindBuiltInChartRow(ChartId::AnalysisSummary)).isNull());
+    EXPECT_EQ(RenderRowImage(document, *FindCatalogueRow(ChartId::Stability)).size(), QSize(400, 250));
+    EXPECT_FALSE(RenderRowImage(document, *FindCatalogueRow(ChartId::AnalysisSummary)).isNull());
     DocumentImageHost documentHost(document);
     RedirectedImageHost host(documentHost, out.path() + QLatin1Char('/'));
-    const ChartImageSaveResult result = SaveChartImages(host, BuiltInChartRows(), false);
+    const ChartImageSaveResult result = SaveChartImages(host, ChartCatalogue(), false);
     ASSERT_EQ(result.SavedFiles.size(), 14) << result.SavedFiles.join(' ').toStdString();
     EXPECT_TRUE(result.SavedFiles[0].endsWith(QStringLiteral("/_offset.png")));
     // The loop images, the Analysis page's chart and table, then the peer pages.
@@ -284,7 +265,7 @@ TEST_F(StatisticsDocumentTest, NothingIsWrittenBeforeALoopFileWasRead)
 {
     StatisticsDocument empty;
     DocumentImageHost host(empty);
-    EXPECT_TRUE(SaveChartImages(host, BuiltInChartRows(), false).SavedFiles.isEmpty());
+    EXPECT_TRUE(SaveChartImages(host, ChartCatalogue(), false).SavedFiles.isEmpty());
     EXPECT_TRUE(ExportChartData(empty, out.path() + QLatin1Char('/'), false).SavedFiles.isEmpty());
     EXPECT_TRUE(QDir(out.path()).isEmpty());
 }

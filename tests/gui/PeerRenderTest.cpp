@@ -1,7 +1,7 @@
 // The peer pages drawn from generated statistics: every peer's colour reaches the
 // image. With TALLIMER_SAMPLE_DIR set, the table and the four charts are also saved
 // there as PNG files to look at.
-#include "ChartConfiguration.h"
+#include "ChartCatalogue.h"
 #include "ChartRenderer.h"
 #include "LineList.h"
 #include "PeerColour.h"

@@ -1,7 +1,7 @@
 // Renders the seven loop charts and the offset histogram of a statistics directory to PNG
 // files, so their look can be checked by eye: loopcharts_render_samples <stats dir> <out dir>
 
-#include "ChartConfiguration.h"
+#include "ChartCatalogue.h"
 #include "ChartRenderer.h"
 #include "LoopChartRebuild.h"
 #include "OffsetHistogramModel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChartConfiguration.h"
+#include "ChartCatalogue.h"
 #include "LoopChartRebuild.h"
 #include "LoopStore.h"
 #include "TChart.h"

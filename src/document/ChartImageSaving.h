@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChartTable.h"
+#include "ChartCatalogue.h"
 #include "PngTextMetadata.h"
 
 #include <QString>

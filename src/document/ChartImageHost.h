@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChartTable.h"
+#include "ChartCatalogue.h"
 
 #include <QImage>
 #include <QString>

@@ -189,7 +189,7 @@ TEST(SaveImageFile, FullDiskLeavesNoTruncatedFileAndKeepsTheOldOne)
 int ImageNumber(const ChartRow& row)
 {
     int number = 0;
-    for (const ChartRow& r : BuiltInChartRows()) {
+    for (const ChartRow& r : ChartCatalogue()) {
         number += r.SavedAsImage ? 1 : 0;
         if (r.Id == row.Id)
             return number;
@@ -259,7 +259,7 @@ protected:
 
 TEST_F(SaveChartImagesTest, WritesTheSevenLoopImagesAndTheAnalysisPageWithoutPeerData)
 {
-    const ChartImageSaveResult result = SaveChartImages(host, BuiltInChartRows(), false);
+    const ChartImageSaveResult result = SaveChartImages(host, ChartCatalogue(), false);
     const QStringList expected = Names(Dir(), QString(),
         { LoopSuffixes[0], LoopSuffixes[1], LoopSuffixes[2], LoopSuffixes[3], LoopSuffixes[4], LoopSuffixes[5],
             LoopSuffixes[6], AnalysisSuffixes[0], AnalysisSuffixes[1] });
@@ -292,7 +292,7 @@ TEST_F(SaveChartImagesTest, WithPeerDataWritesFourteenImagesPrefixedByEachGroups
     host.havePeerData = true;
     host.loopX = 44262.75; // 2021-03-07
     host.peerX = 44263.1; // 2021-03-08
-    const ChartImageSaveResult result = SaveChartImages(host, BuiltInChartRows(), true);
+    const ChartImageSaveResult result = SaveChartImages(host, ChartCatalogue(), true);
 
     QStringList expected = Names(Dir(), QStringLiteral("2021-03-07"),
         { LoopSuffixes[0], LoopSuffixes[1], LoopSuffixes[2], LoopSuffixes[3], LoopSuffixes[4], LoopSuffixes[5],
@@ -315,14 +315,14 @@ TEST_F(SaveChartImagesTest, WithPeerDataWritesFourteenImagesPrefixedByEachGroups
 
 TEST_F(SaveChartImagesTest, PrefixOfAChartWithoutPointsIsDayZero)
 {
-    EXPECT_EQ(SaveChartImages(host, BuiltInChartRows(), true).SavedFiles.front(),
+    EXPECT_EQ(SaveChartImages(host, ChartCatalogue(), true).SavedFiles.front(),
         Dir() + QStringLiteral("1899-12-30_offset.png"));
 }
 
 TEST_F(SaveChartImagesTest, AFailedImageIsLeftOutAndTheRestAreWritten)
 {
     host.failingImages = { 1, 7 };
-    const ChartImageSaveResult result = SaveChartImages(host, BuiltInChartRows(), false);
+    const ChartImageSaveResult result = SaveChartImages(host, ChartCatalogue(), false);
     EXPECT_EQ(result.SavedFiles,
         Names(Dir(), QString(),
             { LoopSuffixes[1], LoopSuffixes[2], LoopSuffixes[3], LoopSuffixes[4], LoopSuffixes[5], AnalysisSuffixes[0],
@@ -335,7 +335,7 @@ TEST_F(SaveChartImagesTest, BeforeAnyLoopFileNothingIsWrittenButPagesAreRestored
     InTemporaryWorkingDirectory cwd;
     host.loopDirectory.clear();
     host.havePeerData = true;
-    const ChartImageSaveResult result = SaveChartImages(host, BuiltInChartRows(), false);
+    const ChartImageSaveResult result = SaveChartImages(host, ChartCatalogue(), false);
     EXPECT_TRUE(result.SavedFiles.isEmpty());
     EXPECT_TRUE(FilesIn(cwd.Path()).isEmpty());
     EXPECT_FALSE(host.calls.join(' ').contains(QStringLiteral("render")));
@@ -347,7 +347,7 @@ TEST_F(SaveChartImagesTest, UnwritableStatisticsDirectoryFallsBackToTheWorkingDi
 {
     InTemporaryWorkingDirectory cwd;
     host.loopDirectory = QStringLiteral("/proc/");
-    const ChartImageSaveResult result = SaveChartImages(host, BuiltInChartRows(), false);
+    const ChartImageSaveResult result = SaveChartImages(host, ChartCatalogue(), false);
     EXPECT_EQ(result.Directory, cwd.Path());
     ASSERT_EQ(result.SavedFiles.size(), 9);
     EXPECT_EQ(result.SavedFiles.front(), cwd.Path() + QStringLiteral("_offset.png"));
@@ -361,7 +361,7 @@ TEST_F(SaveChartImagesTest, RedirectedImagesGoToTheOtherDirectoryUnderTheSameRul
     host.havePeerData = true;
     host.loopX = 44262.75;
     RedirectedImageHost redirected(host, target);
-    const ChartImageSaveResult result = SaveChartImages(redirected, BuiltInChartRows(), true);
+    const ChartImageSaveResult result = SaveChartImages(redirected, ChartCatalogue(), true);
     ASSERT_EQ(result.SavedFiles.size(), 14);
     EXPECT_EQ(result.SavedFiles.front(), target + QStringLiteral("2021-03-07_offset.png"));
     EXPECT_EQ(result.SavedFiles[8], target + QStringLiteral("2021-03-07_summary.png"));
@@ -375,7 +375,7 @@ TEST_F(SaveChartImagesTest, RedirectedImagesGoToTheOtherDirectoryUnderTheSameRul
     QTemporaryDir empty;
     RedirectedImageHost none(host, empty.path() + QLatin1Char('/'));
     InTemporaryWorkingDirectory cwd;
-    EXPECT_TRUE(SaveChartImages(none, BuiltInChartRows(), false).SavedFiles.isEmpty());
+    EXPECT_TRUE(SaveChartImages(none, ChartCatalogue(), false).SavedFiles.isEmpty());
     EXPECT_TRUE(FilesIn(empty.path()).isEmpty());
 }
 
