@@ -366,7 +366,9 @@ void TFormTallimer::ChartPeerstatsContextPopup()
         return;
     // A copy: an auto update may rebuild the peer store while the dialog is open.
     const std::vector<PeerLineCount> offered = Peers().PeerLineCounts;
-    ::ChartPeerstatsContextPopup(offered, *FormSelectPeers, document_->Files().SelectedPeers, [this] {
+    QStringList selected = document_->SelectedPeers();
+    ::ChartPeerstatsContextPopup(offered, *FormSelectPeers, selected, [this, &selected] {
+        document_->SelectPeers(selected);
         RereadLastOpened();
         RebuildPeerStatistics();
     });

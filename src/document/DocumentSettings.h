@@ -41,6 +41,9 @@ struct DocumentSettings
 
     // Files, zone and looks.
     bool AbbreviateDirectoryName = true;
+    // A reading of a list or a folder reads only the newest files that cover this many
+    // hours before the newest record; 0 reads every file.
+    int SpanHours = 0;
     // Times shown in the system's zone, asked when this is chosen: one bias for every
     // time stamp, applied by the rebuilds (what is read stays in UTC).
     bool LocalTime = false;
