@@ -31,8 +31,9 @@
 class ChronyLogSet final : public ReadingState
 {
 public:
-    // Forgets everything gathered: the start of a reading.
+    // Forgets everything gathered (Finish ends with it).
     void Clear();
+    // Whether nothing is gathered.
     bool Empty() const;
 
     // One file of each log. A tracking file is stored in data set 0 of loop (which must
