@@ -22,7 +22,8 @@ void ReadDirectory(benchmark::State& state, const BenchDirectory& data)
         StatisticsFiles files;
         files.OpenPath(data.path);
         benchmark::DoNotOptimize(files.Result().PeerRecords.size());
-        state.counters["loopRecords"] = files.Result().Loop.PointCounts.empty() ? 0 : files.Result().Loop.PointCounts[0];
+        state.counters["loopRecords"]
+            = files.Result().Loop.PointCounts.empty() ? 0 : files.Result().Loop.PointCounts[0];
         state.counters["peerLines"] = static_cast<double>(files.Result().PeerRecords.size());
     }
     state.counters["filesMB"] = static_cast<double>(data.loopBytes + data.peerBytes) / 1e6;

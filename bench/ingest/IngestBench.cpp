@@ -4,8 +4,8 @@
 #include "GzipFile.h"
 #include "StatisticsDirectoryWriter.h"
 #include "StatisticsFiles.h"
-#include "StatisticsReaders.h"
 #include "StatisticsGenerator.h"
+#include "StatisticsReaders.h"
 
 #include <benchmark/benchmark.h>
 

@@ -29,7 +29,8 @@ void BM_ReadYearDirectory(benchmark::State& state)
         heldBytes = files.Result().PeerRecords.size() * PeerRecordStore::BytesPerRecord;
         for (const std::string_view line : files.Result().LoopFileLines)
             heldBytes += line.size() + 1;
-        state.counters["loopRecords"] = files.Result().Loop.PointCounts.empty() ? 0 : files.Result().Loop.PointCounts[0];
+        state.counters["loopRecords"]
+            = files.Result().Loop.PointCounts.empty() ? 0 : files.Result().Loop.PointCounts[0];
         state.counters["peerRecords"] = static_cast<double>(files.Result().PeerRecords.size());
     }
     const double heldMB = static_cast<double>(heldBytes) / (1024.0 * 1024.0);

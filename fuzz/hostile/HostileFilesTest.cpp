@@ -91,8 +91,8 @@ TEST(HostileFiles, OneLineOf200MegabytesWithoutALineEnd)
     std::array<TChart, PeerChartCount> charts;
     PeerStore store;
     double latest = 0;
-    const PeerRebuildResult result = RebuildPeerStatistics(
-        files.Result().PeerRecords, PeerRebuildInputs {}, store, latest, { &charts[0], &charts[1], &charts[2], &charts[3] });
+    const PeerRebuildResult result = RebuildPeerStatistics(files.Result().PeerRecords, PeerRebuildInputs {}, store,
+        latest, { &charts[0], &charts[1], &charts[2], &charts[3] });
     EXPECT_TRUE(result.Rebuilt);
     EXPECT_TRUE(store.PeerNames.isEmpty());
 }

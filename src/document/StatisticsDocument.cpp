@@ -394,7 +394,8 @@ QString StatisticsDocument::Caption() const
         return SingleFileCaption(read.SingleFileName, read.LatestTime - zoneOffset_, zoneLabel_);
     if (read.CaptionFolder.isEmpty())
         return {};
-    return ListCaption(QStringLiteral(TALLIMER_VERSION), read.CaptionFolder, read.CaptionTime - zoneOffset_, zoneLabel_);
+    return ListCaption(
+        QStringLiteral(TALLIMER_VERSION), read.CaptionFolder, read.CaptionTime - zoneOffset_, zoneLabel_);
 }
 
 QString StatisticsDocument::LoopFilesHint() const

@@ -4,8 +4,8 @@
 #include "FileReading.h"
 
 #include <algorithm>
-#include <map>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <set>
 

@@ -11,10 +11,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <malloc.h>
 
 namespace {
@@ -22,13 +20,6 @@ namespace {
 bool IsDirectory(const QString& path)
 {
     return !path.isEmpty() && QFileInfo(path).isDir();
-}
-
-// A ZIP archive is read only when it is given alone and its name carries a marker: in a
-// directory or a list it is never opened, not even to recognise its text.
-bool IsZipName(const QString& path)
-{
-    return FileExtension(path).compare(QLatin1String(".ZIP"), Qt::CaseInsensitive) == 0;
 }
 
 // LatestTime while a loop file is parsed, to see whether its last line sets it: a NaN
@@ -106,35 +97,6 @@ void StatisticsFiles::ReadSinglePath(const QString& path, const PendingFile& fil
         result_.DirectoryLabel = AbbreviateDirectoryLabel(result_.DirectoryLabel);
 }
 
-StatisticsFiles::PendingFile StatisticsFiles::SinglePathFile(const QString& path, bool marked) const
-{
-    PendingFile file { path, nullptr, FileOrder { path }, std::nullopt };
-    const StatisticsReader* named = nullptr;
-    switch (ExamineName(path, named).verdict) {
-    case NameClaim::Verdict::Claimed:
-        if (marked)
-            file.reader = named;
-        break;
-    case NameClaim::Verdict::Family:
-        // The name says which family, not which form: the text decides, and the family's
-        // reader takes a text nobody recognises (an empty file, one being started).
-        if (marked) {
-            file.text = LoadStatisticsText(path);
-            file.reader = RecognisingReader(file.text->lines);
-            if (!file.reader)
-                file.reader = named;
-        }
-        break;
-    case NameClaim::Verdict::Foreign:
-        break;
-    case NameClaim::Verdict::Unknown:
-        if (marked || !IsZipName(path))
-            file.reader = RecognisingReader(LoadStatisticsTextStart(path));
-        break;
-    }
-    return file;
-}
-
 bool StatisticsFiles::OpenFileList(const QStringList& names)
 {
     if (names.size() == 1 && IsDirectory(names.front())) {
@@ -145,81 +107,6 @@ bool StatisticsFiles::OpenFileList(const QStringList& names)
     std::vector<UnreadFile> refused;
     std::vector<PendingFile> accepted = AcceptListNames(names, refused);
     return ReadPendingFiles(std::move(accepted), false, std::move(refused));
-}
-
-std::vector<StatisticsFiles::PendingFile> StatisticsFiles::AcceptListNames(
-    const QStringList& names, std::vector<UnreadFile>& refused) const
-{
-    std::vector<PendingFile> accepted;
-    for (const QString& name : names) {
-        const StatisticsReader* named = nullptr;
-        NameClaim claim = ExamineName(name, named);
-        switch (claim.verdict) {
-        case NameClaim::Verdict::Claimed:
-            accepted.push_back(PendingFile { name, named, std::move(claim.order), std::nullopt });
-            break;
-        case NameClaim::Verdict::Family:
-            // "loopstats" or "loopstats.txt" in a list is not a statistics file.
-            if (IsRegularFile(name))
-                refused.push_back({ name, FileFailure::NotStatistics });
-            break;
-        case NameClaim::Verdict::Foreign:
-        case NameClaim::Verdict::Unknown: {
-            // A name that says nothing is read when a reader recognises its text. A day
-            // file of another kind (clockstats.20200419) stays in the list unread.
-            PendingFile file { name, nullptr, FileOrder { name }, std::nullopt };
-            if (claim.verdict == NameClaim::Verdict::Unknown && IsRegularFile(name) && !IsZipName(name))
-                file.reader = RecognisingReader(LoadStatisticsTextStart(name));
-            if (!file.reader && claim.verdict == NameClaim::Verdict::Unknown && IsRegularFile(name)
-                && !IsZipName(name))
-                refused.push_back({ name, FileFailure::NotStatistics });
-            if (file.reader || IsAcceptedListName(name))
-                accepted.push_back(std::move(file));
-            break;
-        }
-        }
-    }
-    for (PendingFile& file : accepted)
-        OrderByText(file);
-    return accepted;
-}
-
-std::vector<StatisticsFiles::PendingFile> StatisticsFiles::ListDirectory(const QString& directory) const
-{
-    // The programs in the order of their first reader: a directory where two have written
-    // is read as the first one's, and the next one's files are read where there is
-    // nothing of the first's.
-    QStringList daemons;
-    for (const StatisticsReader* reader : readers_)
-        if (!daemons.contains(reader->Daemon()))
-            daemons.append(reader->Daemon());
-
-    for (const QString& daemon : daemons) {
-        QStringList names;
-        for (const StatisticsReader* reader : readers_)
-            if (reader->Daemon() == daemon)
-                for (const QString& pattern : reader->DirectoryPatterns())
-                    ListMatchingFiles(directory + pattern, names);
-
-        std::vector<PendingFile> files;
-        for (const QString& name : names) {
-            for (const StatisticsReader* reader : readers_) {
-                if (reader->Daemon() != daemon)
-                    continue;
-                NameClaim claim = reader->ExamineName(name);
-                if (claim.verdict == NameClaim::Verdict::Claimed) {
-                    files.push_back(PendingFile { name, reader, std::move(claim.order), std::nullopt });
-                    break;
-                }
-            }
-        }
-        if (files.empty())
-            continue;
-        for (PendingFile& file : files)
-            OrderByText(file);
-        return files;
-    }
-    return {};
 }
 
 bool StatisticsFiles::ReadPendingFiles(std::vector<PendingFile> files, bool fromScan, std::vector<UnreadFile> refused)
@@ -477,7 +364,8 @@ StatisticsFiles::Added StatisticsFiles::Measure(
         added.entries = result_.PeerRecords.size() - entries;
         return added;
     }
-    const std::size_t points = startsAfresh || result_.Loop.DataSetCount == 0 ? 0 : std::size_t(result_.Loop.PointCounts[0]);
+    const std::size_t points
+        = startsAfresh || result_.Loop.DataSetCount == 0 ? 0 : std::size_t(result_.Loop.PointCounts[0]);
     const double latest = result_.LatestTime;
     result_.LatestTime = std::bit_cast<double>(UnsetLatestBits);
     read();
@@ -535,7 +423,8 @@ StatisticsFiles::ReadingRecord StatisticsFiles::RecordReading(std::vector<FileRe
 bool StatisticsFiles::StateIsAsRecorded(const ReadingRecord& reading) const
 {
     return reading.abbreviate == options_.AbbreviateDirectoryName && reading.loopDataSets == result_.Loop.DataSetCount
-        && result_.Loop.DataSetCount <= 1 && reading.loopPoints == (result_.Loop.DataSetCount > 0 ? result_.Loop.PointCounts[0] : 0)
+        && result_.Loop.DataSetCount <= 1
+        && reading.loopPoints == (result_.Loop.DataSetCount > 0 ? result_.Loop.PointCounts[0] : 0)
         && reading.loopFileLines == result_.LoopFileLines.size() && reading.peerEntries == result_.PeerRecords.size()
         && reading.loopFilesRead == result_.LoopFilesRead && reading.peerFilesRead == result_.PeerFilesRead
         && reading.havePeerData == result_.HavePeerData;
@@ -549,47 +438,4 @@ bool StatisticsFiles::RereadLastOpened()
     }
     OpenPath(result_.LastPath);
     return true;
-}
-
-NameClaim StatisticsFiles::ExamineName(const QString& path, const StatisticsReader*& reader) const
-{
-    reader = nullptr;
-    NameClaim::Verdict best = NameClaim::Verdict::Unknown;
-    for (const StatisticsReader* candidate : readers_) {
-        NameClaim claim = candidate->ExamineName(path);
-        switch (claim.verdict) {
-        case NameClaim::Verdict::Claimed:
-            reader = candidate;
-            return claim;
-        case NameClaim::Verdict::Family:
-            if (best != NameClaim::Verdict::Family) {
-                best = NameClaim::Verdict::Family;
-                reader = candidate;
-            }
-            break;
-        case NameClaim::Verdict::Foreign:
-            if (best == NameClaim::Verdict::Unknown)
-                best = NameClaim::Verdict::Foreign;
-            break;
-        case NameClaim::Verdict::Unknown:
-            break;
-        }
-    }
-    return NameClaim { best, {} };
-}
-
-const StatisticsReader* StatisticsFiles::RecognisingReader(const LineList& lines) const
-{
-    for (const StatisticsReader* reader : readers_)
-        if (reader->Recognises(lines))
-            return reader;
-    return nullptr;
-}
-
-void StatisticsFiles::OrderByText(PendingFile& file)
-{
-    if (!file.reader || !file.reader->OrdersByText() || !IsRegularFile(file.name))
-        return;
-    const std::optional<double> time = file.reader->FirstTime(LoadStatisticsTextStart(file.name));
-    file.order.time = time && std::isfinite(*time) ? *time : std::numeric_limits<double>::infinity();
 }

@@ -240,8 +240,8 @@ std::string Describe(const StatisticsFiles& files)
     };
     add("files", files.Result().LoopFilesRead.join(' ') + " | " + files.Result().PeerFilesRead.join(' '));
     add("directory",
-        files.Result().LoopDirectory + " | " + files.Result().DirectoryLabel + " | " + files.Result().CaptionFolder + " "
-            + QString::number(files.Result().CaptionTime, 'g', 17));
+        files.Result().LoopDirectory + " | " + files.Result().DirectoryLabel + " | " + files.Result().CaptionFolder
+            + " " + QString::number(files.Result().CaptionTime, 'g', 17));
     add("latest", QString::number(files.Result().LatestTime, 'g', 17));
     add("flags", QStringLiteral("%1 %2").arg(files.Result().HavePeerData).arg(files.Result().JitterScaleChosen));
     const LoopStore& loop = files.Result().Loop;
@@ -389,7 +389,8 @@ TEST(IncrementalReload, AGrownFileIsReadOnlyFromWhereItEnded)
     EXPECT_EQ(files.Result().Loop.PointCounts[0], points + 2);
     PeerRecordStore late;
     late.appendLine(std::string_view(LatePeer).substr(std::strlen(LatePeer) / 2, std::strlen(LatePeer) / 2 - 1));
-    EXPECT_EQ(PeerRecordText(files.Result().PeerRecords, files.Result().PeerRecords.size() - 1), PeerRecordText(late, 0));
+    EXPECT_EQ(
+        PeerRecordText(files.Result().PeerRecords, files.Result().PeerRecords.size() - 1), PeerRecordText(late, 0));
 
     // Nothing changed: nothing is read at all.
     files.RereadLastOpened();

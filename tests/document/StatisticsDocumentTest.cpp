@@ -222,7 +222,9 @@ TEST_F(StatisticsDocumentTest, ThePeerSelectionLastsUntilWhatWasOpenIsReplaced)
         std::function<void()> replace;
     } cases[] = {
         { "list without statistics",
-            [&] { document.OpenChosen({ stats.filePath("notes.txt"), stats.filePath("more.txt") }, settings); } },
+            [&] {
+                document.OpenChosen({ stats.filePath("notes.txt"), stats.filePath("more.txt") }, settings);
+            } },
         { "drop", [&] { document.OpenDropped({ stats.path() }, settings); } },
         { "empty drop", [&] { document.OpenDropped({}, settings); } },
     };

@@ -3,8 +3,8 @@
 #include "IngestTestFiles.h"
 #include "StatisticsFileLoader.h"
 #include "StatisticsFiles.h"
-#include "StatisticsReaders.h"
 #include "StatisticsReadError.h"
+#include "StatisticsReaders.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -458,7 +458,8 @@ TEST_F(CompressedFiles, ArbitraryBytesNeverCrash)
             StatisticsFiles files;
             files.ReadFile(NtpLoopstats(), path(name), true);
             files.ReadFile(NtpPeerstats(), path(name), true);
-            EXPECT_LE(files.Result().Loop.PointCounts[0], static_cast<std::int32_t>(files.Result().LoopFileLines.size()));
+            EXPECT_LE(
+                files.Result().Loop.PointCounts[0], static_cast<std::int32_t>(files.Result().LoopFileLines.size()));
         }
     }
 }

@@ -1,5 +1,4 @@
 #include "StatisticsFiles.h"
-#include "StatisticsReaders.h"
 #include "Captions.h"
 #include "DateTime.h"
 #include "FileNames.h"
@@ -7,6 +6,7 @@
 #include "StatGenParams.h"
 #include "StatisticsDirectoryWriter.h"
 #include "StatisticsGenerator.h"
+#include "StatisticsReaders.h"
 #include "TallimerVersion.h"
 
 #include <QDir>
@@ -153,8 +153,8 @@ TEST_F(StatisticsFilesTest, DirectoryReadsLoopThenPeerFilesInDateOrder)
     EXPECT_DOUBLE_EQ(files.Result().LatestTime, last);
     EXPECT_EQ(files.Result().CaptionFolder, WithTrailingSeparator(dir.path()));
     EXPECT_EQ(files.Result().CaptionTime, last);
-    const QString caption
-        = ListCaption(QStringLiteral(TALLIMER_VERSION), files.Result().CaptionFolder, files.Result().CaptionTime, "UTC");
+    const QString caption = ListCaption(
+        QStringLiteral(TALLIMER_VERSION), files.Result().CaptionFolder, files.Result().CaptionTime, "UTC");
     EXPECT_EQ(caption,
         QStringLiteral("Tallimer V" TALLIMER_VERSION " - ") + WithTrailingSeparator(dir.path())
             + QStringLiteral("  up to: ") + FormatDateTime(last, QStringLiteral("yyyy-mmm-dd hh:nn "))

@@ -449,8 +449,8 @@ TEST_F(ReaderDiscoveryTest, AReaderMayOrderItsFilesByTheirText)
     write(QStringLiteral("peerstats.20251207"), PeerLines(1));
 
     logs.OpenPath(dir.path());
-    EXPECT_EQ(
-        FileNames(logs.Result().LoopFilesRead), (QStringList { "clock.log.2.gz", "clock.log.1", "clock.log", "clock.log.3" }));
+    EXPECT_EQ(FileNames(logs.Result().LoopFilesRead),
+        (QStringList { "clock.log.2.gz", "clock.log.1", "clock.log", "clock.log.3" }));
     EXPECT_EQ(Records(logs), 9);
     EXPECT_TRUE(TimesAscend(logs));
     EXPECT_EQ(logs.Result().PeerRecords.size(), 1u);
