@@ -15,9 +15,9 @@ void StatisticsFiles::KeepSpan(std::vector<PendingFile>& files) const
         return;
     const auto readable = [](const PendingFile& file) { return file.reader && IsRegularFile(file.name); };
 
-    // Each reader's files are one series in time (of chrony's logs, each log's files).
-    // The newest record of the reading is the last of one series' last file, which is
-    // read whole to find it (its last lines may be anything but records).
+    // Each reader's files are one series in time (of a program that writes several logs,
+    // each log's files). The newest record of the reading is the last of one series' last
+    // file, which is read whole to find it (its last lines may be anything but records).
     std::map<const StatisticsReader*, std::size_t> lastOfReader;
     for (std::size_t i = 0; i < files.size(); ++i)
         if (readable(files[i]))
