@@ -6,6 +6,7 @@
 #include "FuzzScratchDirectory.h"
 #include "LoopChartRebuild.h"
 #include "StatisticsFiles.h"
+#include "StatisticsReaders.h"
 #include "TChart.h"
 
 #include <array>
@@ -58,15 +59,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The options follow from the input's length, so they vary without a header that
     // would stop the seeds from being plain statistics files.
     StatisticsFiles files;
-    files.ReadLoopFile(name, true);
-    CheckStore(files.Loop);
-    FuzzCheck(files.LoopFilesRead.size() == 1, "the file is named as read");
-    const std::int32_t once = files.Loop.PointCounts[0];
+    files.ReadFile(NtpLoopstats(), name, true);
+    CheckStore(files.Result().Loop);
+    FuzzCheck(files.Result().LoopFilesRead.size() == 1, "the file is named as read");
+    const std::int32_t once = files.Result().Loop.PointCounts[0];
 
-    files.ReadLoopFile(name, false);
-    CheckStore(files.Loop);
-    FuzzCheck(files.Loop.PointCounts[0] == 2 * once, "a file read twice stores its records twice");
-    FuzzCheck(std::isfinite(files.LatestTime), "the latest time is finite");
+    files.ReadFile(NtpLoopstats(), name, false);
+    CheckStore(files.Result().Loop);
+    FuzzCheck(files.Result().Loop.PointCounts[0] == 2 * once, "a file read twice stores its records twice");
+    FuzzCheck(std::isfinite(files.Result().LatestTime), "the latest time is finite");
 
     // The charts as the window makes them, in the order of their identifiers.
     std::array<TChart, 7> charts;
@@ -74,9 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ConfigureChart(charts[i], static_cast<ChartId>(static_cast<int>(ChartId::Offsets) + static_cast<int>(i)));
     const LoopChartSet set { &charts[0], &charts[1], &charts[2], &charts[3], &charts[4], &charts[5], &charts[6] };
     LoopRebuildInputs inputs;
-    inputs.Store = &files.Loop;
-    inputs.LatestTime = files.LatestTime;
-    inputs.LoopFilesRead = files.LoopFilesRead;
+    inputs.Store = &files.Result().Loop;
+    inputs.LatestTime = files.Result().LatestTime;
+    inputs.LoopFilesRead = files.Result().LoopFilesRead;
     inputs.PlotHours = 12 + static_cast<int>(size / 2 % 157);
     inputs.HoursToAverage = 1 + static_cast<int>(size / 4 % 12);
     inputs.ExponentialAverage = size / 8 % 2 != 0;

@@ -101,10 +101,10 @@ void BM_ReloadAfterAppend(benchmark::State& state)
         AppendRecords(year->peer);
         state.ResumeTiming();
         files.RereadLastOpened();
-        benchmark::DoNotOptimize(files.Loop.PointCounts[0]);
+        benchmark::DoNotOptimize(files.Result().Loop.PointCounts[0]);
     }
-    state.counters["records"] = files.Loop.PointCounts[0];
-    state.counters["peer_entries"] = double(files.PeerRecords.size());
+    state.counters["records"] = files.Result().Loop.PointCounts[0];
+    state.counters["peer_entries"] = double(files.Result().PeerRecords.size());
 }
 BENCHMARK(BM_ReloadAfterAppend)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
@@ -210,8 +210,8 @@ void BM_OpenYear(benchmark::State& state)
     for (auto _ : state) {
         StatisticsFiles files;
         files.OpenPath(year->dir.path());
-        benchmark::DoNotOptimize(files.Loop.PointCounts[0]);
-        state.counters["records"] = files.Loop.PointCounts[0];
+        benchmark::DoNotOptimize(files.Result().Loop.PointCounts[0]);
+        state.counters["records"] = files.Result().Loop.PointCounts[0];
     }
 }
 BENCHMARK(BM_OpenYear)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();

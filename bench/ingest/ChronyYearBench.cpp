@@ -21,9 +21,10 @@ void ReadDirectory(benchmark::State& state, const BenchDirectory& data)
     for (auto _ : state) {
         StatisticsFiles files;
         files.OpenPath(data.path);
-        benchmark::DoNotOptimize(files.PeerRecords.size());
-        state.counters["loopRecords"] = files.Loop.PointCounts.empty() ? 0 : files.Loop.PointCounts[0];
-        state.counters["peerLines"] = static_cast<double>(files.PeerRecords.size());
+        benchmark::DoNotOptimize(files.Result().PeerRecords.size());
+        state.counters["loopRecords"]
+            = files.Result().Loop.PointCounts.empty() ? 0 : files.Result().Loop.PointCounts[0];
+        state.counters["peerLines"] = static_cast<double>(files.Result().PeerRecords.size());
     }
     state.counters["filesMB"] = static_cast<double>(data.loopBytes + data.peerBytes) / 1e6;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (data.loopBytes + data.peerBytes)));
@@ -48,11 +49,11 @@ void BM_CollectPeerstatsYear(benchmark::State& state)
     for (auto _ : state) {
         bool first = true;
         for (const QString& name : data.peerFiles) {
-            files.ReadPeerFile(name, first);
+            files.ReadFile(NtpPeerstats(), name, first);
             first = false;
         }
-        benchmark::DoNotOptimize(files.PeerRecords.size());
-        state.counters["peerLines"] = static_cast<double>(files.PeerRecords.size());
+        benchmark::DoNotOptimize(files.Result().PeerRecords.size());
+        state.counters["peerLines"] = static_cast<double>(files.Result().PeerRecords.size());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.peerBytes));
 }
@@ -78,8 +79,8 @@ void BM_ReadRefclocksYear(benchmark::State& state)
             first = false;
         }
         files.FinishReading();
-        benchmark::DoNotOptimize(files.PeerRecords.size());
-        state.counters["peerLines"] = static_cast<double>(files.PeerRecords.size());
+        benchmark::DoNotOptimize(files.Result().PeerRecords.size());
+        state.counters["peerLines"] = static_cast<double>(files.Result().PeerRecords.size());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }

@@ -5,6 +5,7 @@
 #include "StatisticsDirectoryWriter.h"
 #include "StatisticsFiles.h"
 #include "StatisticsGenerator.h"
+#include "StatisticsReaders.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,11 +25,11 @@ void BM_ReadLoopFilesPlain(benchmark::State& state)
     for (auto _ : state) {
         bool first = true;
         for (const QString& name : data.loopFiles) {
-            files.ReadLoopFile(name, first);
+            files.ReadFile(NtpLoopstats(), name, first);
             first = false;
         }
-        benchmark::DoNotOptimize(files.Loop.PointCounts[0]);
-        state.counters["records"] = files.Loop.PointCounts[0];
+        benchmark::DoNotOptimize(files.Result().Loop.PointCounts[0]);
+        state.counters["records"] = files.Result().Loop.PointCounts[0];
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.loopBytes));
 }
@@ -42,10 +43,10 @@ void BM_ReadLoopFilesPlainFirstTime(benchmark::State& state)
         StatisticsFiles files;
         bool first = true;
         for (const QString& name : data.loopFiles) {
-            files.ReadLoopFile(name, first);
+            files.ReadFile(NtpLoopstats(), name, first);
             first = false;
         }
-        benchmark::DoNotOptimize(files.Loop.PointCounts[0]);
+        benchmark::DoNotOptimize(files.Result().Loop.PointCounts[0]);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.loopBytes));
 }
@@ -58,11 +59,11 @@ void BM_CollectPeerFilesPlain(benchmark::State& state)
     for (auto _ : state) {
         bool first = true;
         for (const QString& name : data.peerFiles) {
-            files.ReadPeerFile(name, first);
+            files.ReadFile(NtpPeerstats(), name, first);
             first = false;
         }
-        benchmark::DoNotOptimize(files.PeerRecords.size());
-        state.counters["lines"] = static_cast<double>(files.PeerRecords.size());
+        benchmark::DoNotOptimize(files.Result().PeerRecords.size());
+        state.counters["lines"] = static_cast<double>(files.Result().PeerRecords.size());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.peerBytes));
 }
@@ -120,10 +121,10 @@ void BM_ReadPeerFilesGzip(benchmark::State& state)
     for (auto _ : state) {
         bool first = true;
         for (const QString& name : data.peerFiles) {
-            files.ReadPeerFile(name, first);
+            files.ReadFile(NtpPeerstats(), name, first);
             first = false;
         }
-        benchmark::DoNotOptimize(files.PeerRecords.size());
+        benchmark::DoNotOptimize(files.Result().PeerRecords.size());
     }
     state.counters["compressedMB"] = static_cast<double>(data.peerBytes) / 1e6;
 }

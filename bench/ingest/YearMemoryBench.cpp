@@ -26,11 +26,12 @@ void BM_ReadYearDirectory(benchmark::State& state)
         StatisticsFiles files;
         files.OpenPath(data.path);
         // What stays held: every peer record, the last loop file's text.
-        heldBytes = files.PeerRecords.size() * PeerRecordStore::BytesPerRecord;
-        for (const std::string_view line : files.LoopFileLines)
+        heldBytes = files.Result().PeerRecords.size() * PeerRecordStore::BytesPerRecord;
+        for (const std::string_view line : files.Result().LoopFileLines)
             heldBytes += line.size() + 1;
-        state.counters["loopRecords"] = files.Loop.PointCounts.empty() ? 0 : files.Loop.PointCounts[0];
-        state.counters["peerRecords"] = static_cast<double>(files.PeerRecords.size());
+        state.counters["loopRecords"]
+            = files.Result().Loop.PointCounts.empty() ? 0 : files.Result().Loop.PointCounts[0];
+        state.counters["peerRecords"] = static_cast<double>(files.Result().PeerRecords.size());
     }
     const double heldMB = static_cast<double>(heldBytes) / (1024.0 * 1024.0);
     const double filesMB = static_cast<double>(data.loopBytes + data.peerBytes) / (1024.0 * 1024.0);

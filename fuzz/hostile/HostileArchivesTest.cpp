@@ -4,6 +4,7 @@
 
 #include "HostileFixtures.h"
 #include "StatisticsFiles.h"
+#include "StatisticsReaders.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ std::string LoopLines(int count)
 
 std::int32_t Records(const StatisticsFiles& files)
 {
-    return files.Loop.DataSetCount == 0 ? 0 : files.Loop.PointCounts[0];
+    return files.Result().Loop.DataSetCount == 0 ? 0 : files.Result().Loop.PointCounts[0];
 }
 
 } // namespace
@@ -56,7 +57,7 @@ TEST(HostileArchives, DecompressionBombsAreRefusedWithBoundedMemory)
         StatisticsFiles files;
         files.OpenFileList({ path });
         EXPECT_EQ(Records(files), 0);
-        EXPECT_TRUE(files.LoopFilesRead.isEmpty());
+        EXPECT_TRUE(files.Result().LoopFilesRead.isEmpty());
         // Well below the size claimed or inflatable: the refusal comes once the output
         // outruns 1000:1 of the input consumed so far.
         EXPECT_LT(PeakResidentMiB() - peakBefore, 100);
@@ -105,16 +106,16 @@ TEST(HostileArchives, ArchivesOfManyEntriesEncryptedEntriesOrHugeNames)
         ASSERT_TRUE(WriteZip(zip, c.entries));
         StatisticsFiles files;
         files.OpenPath(zip);
-        EXPECT_EQ(files.Loop.DataSetCount, 1);
+        EXPECT_EQ(files.Result().Loop.DataSetCount, 1);
         EXPECT_EQ(Records(files), c.records);
         if (c.named >= 0) {
-            EXPECT_EQ(files.LoopFilesRead.contains(zip), c.named == 1);
+            EXPECT_EQ(files.Result().LoopFilesRead.contains(zip), c.named == 1);
         }
 
         // The peer reader absorbs the same archives.
         StatisticsFiles peers;
-        peers.ReadPeerFile(zip, true);
-        EXPECT_EQ(peers.PeerRecords.empty(), c.records == 0);
+        peers.ReadFile(NtpPeerstats(), zip, true);
+        EXPECT_EQ(peers.Result().PeerRecords.empty(), c.records == 0);
     }
     if (!canEncrypt)
         GTEST_SKIP() << "libzip cannot write encrypted entries here";

@@ -7,6 +7,7 @@
 #include "HostileFixtures.h"
 #include "PeerRebuild.h"
 #include "StatisticsFiles.h"
+#include "StatisticsReaders.h"
 #include "TChart.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ const std::string OnePeerLine = "59000 3600.5 192.168.1.10 9424 0.001 0.002 0.00
 
 std::int32_t Records(const StatisticsFiles& files)
 {
-    return files.Loop.DataSetCount == 0 ? 0 : files.Loop.PointCounts[0];
+    return files.Result().Loop.DataSetCount == 0 ? 0 : files.Result().Loop.PointCounts[0];
 }
 
 QByteArray Encoded(const QString& path)
@@ -75,8 +76,8 @@ TEST(HostileFiles, OneLineOf200MegabytesWithoutALineEnd)
         StatisticsFiles files;
         files.OpenPath(dir.Path());
         EXPECT_EQ(Records(files), 0);
-        EXPECT_EQ(files.LoopFileLines.size(), 1u);
-        EXPECT_EQ(files.LoopFilesRead, QStringList { loop });
+        EXPECT_EQ(files.Result().LoopFileLines.size(), 1u);
+        EXPECT_EQ(files.Result().LoopFilesRead, QStringList { loop });
         ASSERT_TRUE(QFile::remove(loop));
     }
 
@@ -86,12 +87,12 @@ TEST(HostileFiles, OneLineOf200MegabytesWithoutALineEnd)
     WriteLarge(peer, "59000 ", 'x', Size, "");
     StatisticsFiles files;
     files.OpenPath(dir.Path());
-    ASSERT_EQ(files.PeerRecords.size(), 1u);
+    ASSERT_EQ(files.Result().PeerRecords.size(), 1u);
     std::array<TChart, PeerChartCount> charts;
     PeerStore store;
     double latest = 0;
-    const PeerRebuildResult result = RebuildPeerStatistics(
-        files.PeerRecords, PeerRebuildInputs {}, store, latest, { &charts[0], &charts[1], &charts[2], &charts[3] });
+    const PeerRebuildResult result = RebuildPeerStatistics(files.Result().PeerRecords, PeerRebuildInputs {}, store,
+        latest, { &charts[0], &charts[1], &charts[2], &charts[3] });
     EXPECT_TRUE(result.Rebuilt);
     EXPECT_TRUE(store.PeerNames.isEmpty());
 }
@@ -105,11 +106,11 @@ TEST(HostileFiles, ADirectoryOfTenThousandMatchingNames)
 
     StatisticsFiles files;
     files.OpenPath(dir.Path());
-    EXPECT_EQ(files.LoopFilesRead.size(), 10001);
+    EXPECT_EQ(files.Result().LoopFilesRead.size(), 10001);
     EXPECT_EQ(Records(files), 3);
     files.RereadLastOpened();
     EXPECT_EQ(Records(files), 3);
-    EXPECT_EQ(files.LoopFilesRead.size(), 10001);
+    EXPECT_EQ(files.Result().LoopFilesRead.size(), 10001);
 }
 
 TEST(HostileFiles, PipesAndDevicesAreSkippedWithoutBlocking)
@@ -143,20 +144,20 @@ TEST(HostileFiles, PipesAndDevicesAreSkippedWithoutBlocking)
     StatisticsFiles files;
     files.OpenPath(dir.Path());
     EXPECT_EQ(Records(files), 3);
-    EXPECT_EQ(files.LoopFilesRead, QStringList { real });
-    EXPECT_EQ(files.PeerRecords.size(), 1u);
+    EXPECT_EQ(files.Result().LoopFilesRead, QStringList { real });
+    EXPECT_EQ(files.Result().PeerRecords.size(), 1u);
 
     files.OpenFileList(pipes + devices + QStringList { real });
     EXPECT_EQ(Records(files), 3);
-    EXPECT_EQ(files.LoopFilesRead, QStringList { real });
+    EXPECT_EQ(files.Result().LoopFilesRead, QStringList { real });
     for (const QString& odd : pipes + devices) {
         SCOPED_TRACE(odd.toStdString());
         StatisticsFiles alone;
         alone.OpenPath(odd);
-        alone.ReadLoopFile(odd, true);
-        alone.ReadPeerFile(odd, true);
+        alone.ReadFile(NtpLoopstats(), odd, true);
+        alone.ReadFile(NtpPeerstats(), odd, true);
         EXPECT_EQ(Records(alone), 0);
-        EXPECT_TRUE(alone.PeerRecords.empty());
+        EXPECT_TRUE(alone.Result().PeerRecords.empty());
     }
     EXPECT_FALSE(watchdog.Fired()) << "a reader blocked on a named pipe";
 }
@@ -176,14 +177,14 @@ TEST(HostileFiles, SymbolicLinkLoopsReadNothingAndEndTheScan)
     StatisticsFiles files;
     files.OpenPath(dir.Path());
     EXPECT_EQ(Records(files), 3);
-    EXPECT_TRUE(files.PeerRecords.empty());
+    EXPECT_TRUE(files.Result().PeerRecords.empty());
 
     for (const char* name : { "loopstats.20200101", "peerstats.20200103" }) {
         StatisticsFiles alone;
         alone.OpenPath(dir.File(QString::fromLatin1(name)));
         alone.OpenFileList({ dir.File(QString::fromLatin1(name)) });
         EXPECT_EQ(Records(alone), 0);
-        EXPECT_TRUE(alone.PeerRecords.empty());
+        EXPECT_TRUE(alone.Result().PeerRecords.empty());
     }
     // A list of just the looping directory reads that directory, once.
     StatisticsFiles nested;
@@ -215,7 +216,7 @@ TEST(HostileFiles, FilesThatChangeBetweenListingAndReading)
     files.OpenFileList(listed);
     files.RereadLastOpened();
     EXPECT_EQ(Records(files), 3);
-    EXPECT_EQ(files.LoopFilesRead, (QStringList { path("loopstats.20200104"), path("loopstats.20200105") }));
-    EXPECT_TRUE(files.PeerRecords.empty());
+    EXPECT_EQ(files.Result().LoopFilesRead, (QStringList { path("loopstats.20200104"), path("loopstats.20200105") }));
+    EXPECT_TRUE(files.Result().PeerRecords.empty());
     EXPECT_FALSE(watchdog.Fired()) << "a reader blocked on a named pipe";
 }

@@ -72,7 +72,7 @@ public:
         const StoredSettings stored = ReadStoredSettings(options_.Overrides);
         const DocumentSettings& settings = stored.Document;
         StatisticsDocument document;
-        document.Files().ReturnFreedMemory = false;
+        document.SetReturnFreedMemory(false);
         document.OpenCommandLine(arguments, settings);
         {
             // Nothing is rebuilt here afterwards: each kind's records go as soon as its

@@ -54,7 +54,7 @@ void TFormTallimer::OpenFolderClick()
 
 void TFormTallimer::ShowEmptyCharts()
 {
-    const StatisticsFiles& files = Statistics();
+    const ReadingResult& files = Statistics();
     const bool loopPoints = files.Loop.DataSetCount > 0
         && std::any_of(files.Loop.PointCounts.begin(), files.Loop.PointCounts.end(), [](auto n) { return n > 0; });
     const bool empty = !loopPoints && files.PeerRecords.empty() && !HavePeersToShow();

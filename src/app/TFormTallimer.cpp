@@ -333,7 +333,9 @@ void TFormTallimer::ChartPeerstatsContextPopup()
         return;
     // A copy: an auto update may rebuild the peer store while the dialog is open.
     const std::vector<PeerLineCount> offered = Peers().PeerLineCounts;
-    ::ChartPeerstatsContextPopup(offered, *formSelectPeers_, document_->Files().SelectedPeers, [this] {
+    QStringList selected = document_->SelectedPeers();
+    ::ChartPeerstatsContextPopup(offered, *formSelectPeers_, selected, [this, &selected] {
+        document_->SelectPeers(selected);
         RereadLastOpened();
         RebuildPeerStatistics();
     });

@@ -59,7 +59,7 @@ public:
     void ResetPeerScales();
 
     StatisticsDocument& Document() { return *document_; }
-    const StatisticsFiles& Statistics() const { return document_->Files(); }
+    const ReadingResult& Statistics() const { return document_->Files(); }
     const PeerStore& Peers() const { return document_->Peers(); }
     double ZoneOffset() const { return document_->ZoneOffset(); }
     QString ZoneLabel() const { return document_->ZoneLabel(); }

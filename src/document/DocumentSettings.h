@@ -24,7 +24,7 @@ constexpr std::array<bool, StabilityStatisticCount> DefaultStabilityShownSetting
 
 // The settings the statistics document needs, as one plain struct: the window reads its
 // controls into it, a run without a window reads the user's store (ReadStoredSettings).
-// Every field but PeerSort is a row of the settings table (SettingCatalogue.h), which
+// Every field but PeerSort and SpanHours is a row of the settings table (SettingCatalogue.h), which
 // gives its default, its range and its stored name; ForEachSettingField ties the two.
 struct DocumentSettings
 {
@@ -62,6 +62,10 @@ struct DocumentSettings
 
     // Files, zone and looks.
     bool AbbreviateDirectoryName = Setting(SettingId::AbbreviateDirectoryName).Default;
+    // A reading of a list or a folder reads only the newest files that cover this many
+    // hours before the newest record; 0 reads every file. An option of the reading, not a
+    // setting of the table: nothing stores it or shows it.
+    int SpanHours = 0;
     // Times shown in the system's zone, asked when this is chosen: one bias for every
     // time stamp, applied by the rebuilds (what is read stays in UTC).
     bool LocalTime = Setting(SettingId::LocalTime).Default;

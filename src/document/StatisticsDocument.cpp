@@ -62,7 +62,6 @@ QString UnreadFilesHint(const std::vector<UnreadFile>& unread)
 StatisticsDocument::StatisticsDocument(QObject* parent)
     : QObject(parent)
 {
-    files_.HavePeerData = false;
     for (ChartRow& row : DocumentRows()) {
         TChart* model = nullptr;
         switch (row.Fill) {
@@ -139,7 +138,23 @@ void StatisticsDocument::ApplyZone(const DocumentSettings& settings)
 
 void StatisticsDocument::ReadSettingsIntoFiles(const DocumentSettings& settings)
 {
-    files_.AbbreviateDirectoryName = settings.AbbreviateDirectoryName;
+    ReadingOptions options = files_.Options();
+    options.AbbreviateDirectoryName = settings.AbbreviateDirectoryName;
+    options.SpanHours = std::max(0, settings.SpanHours);
+    files_.SetOptions(options);
+}
+
+void StatisticsDocument::SetReturnFreedMemory(bool returned)
+{
+    ReadingOptions options = files_.Options();
+    options.ReturnFreedMemory = returned;
+    files_.SetOptions(options);
+}
+
+void StatisticsDocument::ListRead(bool anythingAccepted)
+{
+    if (!anythingAccepted)
+        selectedPeers_.clear();
 }
 
 void StatisticsDocument::ShowAllSeries()
@@ -158,7 +173,7 @@ void StatisticsDocument::OpenCommandLine(const QStringList& arguments, const Doc
     // Whatever was read stays; the load goes on with what it has.
     ReadGuarded(command.IsList ? command.Files : QStringList { command.Path }, [&] {
         if (command.IsList)
-            files_.OpenFileList(command.Files);
+            ListRead(files_.OpenFileList(command.Files));
         else
             files_.OpenPath(command.Path);
     });
@@ -174,32 +189,30 @@ void StatisticsDocument::OpenChosen(const QStringList& names, const DocumentSett
         if (names.size() == 1)
             files_.OpenPath(names.front());
         else
-            files_.OpenFileList(names);
+            ListRead(files_.OpenFileList(names));
     });
 }
 
 void StatisticsDocument::OpenDropped(const QStringList& names, const DocumentSettings& settings)
 {
-    files_.FileList.clear();
-    files_.LoopFilesRead.clear();
-    files_.PeerFilesRead.clear();
-    files_.SelectedPeers.clear();
-    files_.UnreadFiles.clear();
+    files_.ForgetOpened();
+    selectedPeers_.clear();
     ShowAllSeries();
     if (names.isEmpty())
         return;
     ReadSettingsIntoFiles(settings);
-    ReadGuarded(names, [&] { files_.OpenFileList(names); });
+    ReadGuarded(names, [&] { ListRead(files_.OpenFileList(names)); });
 }
 
 void StatisticsDocument::RereadLastOpened(const DocumentSettings& settings)
 {
     // Before anything was opened there is nothing to read again.
-    if (files_.FileList.isEmpty() && files_.LastPath.isEmpty())
+    const ReadingResult& read = files_.Result();
+    if (read.FileList.isEmpty() && read.LastPath.isEmpty())
         return;
     ReadSettingsIntoFiles(settings);
-    ReadGuarded(files_.FileList.isEmpty() ? QStringList { files_.LastPath } : files_.FileList,
-        [&] { files_.RereadLastOpened(); });
+    ReadGuarded(read.FileList.isEmpty() ? QStringList { read.LastPath } : read.FileList,
+        [&] { ListRead(files_.RereadLastOpened()); });
 }
 
 void StatisticsDocument::ReadGuarded(const QStringList& names, const std::function<void()>& read)
@@ -209,11 +222,7 @@ void StatisticsDocument::ReadGuarded(const QStringList& names, const std::functi
     } catch (...) {
         // The readers catch what a file can do; what reaches here stopped the reading
         // itself, so every name given is noted, once.
-        for (const QString& name : names)
-            if (!name.isEmpty()
-                && std::none_of(files_.UnreadFiles.begin(), files_.UnreadFiles.end(),
-                    [&](const UnreadFile& unread) { return unread.Name == name; }))
-                files_.UnreadFiles.push_back({ name, FileFailure::Unreadable });
+        files_.NoteUnreadable(names);
     }
 }
 
@@ -221,13 +230,14 @@ LoopRebuildOutcome StatisticsDocument::RebuildLoopCharts(
     const DocumentSettings& settings, bool reloadInProgress, bool busy)
 {
     ApplyZone(settings);
+    const ReadingResult& read = files_.Result();
     LoopRebuildInputs inputs;
-    inputs.Store = &files_.Loop;
-    inputs.LatestTime = files_.LatestTime;
+    inputs.Store = &read.Loop;
+    inputs.LatestTime = read.LatestTime;
     inputs.ZoneOffset = zoneOffset_;
     inputs.ZoneLabel = zoneLabel_;
-    inputs.DirectoryLabel = files_.DirectoryLabel;
-    inputs.LoopFilesRead = files_.LoopFilesRead;
+    inputs.DirectoryLabel = read.DirectoryLabel;
+    inputs.LoopFilesRead = read.LoopFilesRead;
     inputs.PlotHours = settings.PlotHours;
     inputs.HoursToAverage = settings.HoursToAverage;
     inputs.ExponentialAverage = settings.ExponentialAverage;
@@ -235,17 +245,17 @@ LoopRebuildOutcome StatisticsDocument::RebuildLoopCharts(
     inputs.GapsAsBreaks = settings.GapsAsBreaks;
     inputs.ClipOffsets = settings.ClipOffsets;
     inputs.JitterScalePosition = settings.JitterScalePosition;
-    inputs.JitterScaleChosen = files_.JitterScaleChosen;
+    inputs.JitterScaleChosen = read.JitterScaleChosen;
     inputs.ReloadInProgress = reloadInProgress;
     inputs.ShowBusy = busy;
 
     LoopRebuildResults results = BuildLoopCharts(inputs, loopCharts_);
 
-    files_.JitterScaleChosen = results.JitterScaleChosen;
+    files_.SetJitterScaleChosen(results.JitterScaleChosen);
     plottedPointCount_ = results.Plotted ? results.PlottedPointCount : 0;
     histogram_.TakeOffsets(std::move(results.OffsetCopy), results.OffsetClipLimit);
-    loopWindow_ = results.Plotted ? CopyLoopWindow(files_.Loop, results.PlottedDataSet, results.SpanFirst,
-                      results.PlottedLast, results.FirstSpanTime, files_.LatestTime - zoneOffset_, zoneOffset_)
+    loopWindow_ = results.Plotted ? CopyLoopWindow(read.Loop, results.PlottedDataSet, results.SpanFirst,
+                      results.PlottedLast, results.FirstSpanTime, read.LatestTime - zoneOffset_, zoneOffset_)
                                   : LoopWindowSamples {};
     RunBuilders(ChartGroup::Loop, settings);
     RebuildAnalysis(settings);
@@ -257,25 +267,29 @@ LoopRebuildOutcome StatisticsDocument::RebuildLoopCharts(
 void StatisticsDocument::RebuildPeerStatistics(const DocumentSettings& settings, Records records)
 {
     ApplyZone(settings);
+    const ReadingResult& read = files_.Result();
     PeerRebuildInputs inputs;
     inputs.PeerDays = peerDays_;
     inputs.LanOnly = settings.PeerstatsLAN;
-    inputs.SelectedPeers = files_.SelectedPeers;
+    inputs.SelectedPeers = selectedPeers_;
     inputs.Thresholds = settings.PeerThresholds;
     inputs.ScaleSteps = settings.PeerScaleSteps;
     inputs.ZoneOffset = zoneOffset_;
     inputs.ZoneLabel = zoneLabel_;
-    inputs.DirectoryLabel = files_.DirectoryLabel;
+    inputs.DirectoryLabel = read.DirectoryLabel;
     inputs.Sort = settings.PeerSort;
     inputs.Locale = QLocale();
 
     const PeerCharts& charts = peerCharts_;
     // The samples are views of the series about to be replaced.
-    if (!files_.PeerRecords.empty())
+    if (!read.PeerRecords.empty())
         peerSamples_.clear();
+    // The rebuild raises the "up to" time to the newest peer record it shows.
+    double latestTime = read.LatestTime;
     const PeerRebuildResult result = records == Records::Released
-        ? ::RebuildPeerStatistics(std::move(files_.PeerRecords), inputs, peerStore_, files_.LatestTime, charts)
-        : ::RebuildPeerStatistics(files_.PeerRecords, inputs, peerStore_, files_.LatestTime, charts);
+        ? ::RebuildPeerStatistics(files_.TakePeerRecords(), inputs, peerStore_, latestTime, charts)
+        : ::RebuildPeerStatistics(read.PeerRecords, inputs, peerStore_, latestTime, charts);
+    files_.SetLatestTime(latestTime);
     if (result.Rebuilt) {
         peerTableRows_.resize(1);
         peerTableRows_.insert(peerTableRows_.end(), result.TableRows.begin(), result.TableRows.end());
@@ -316,10 +330,7 @@ LoopRebuildOutcome StatisticsDocument::ReloadAll(const DocumentSettings& setting
 
 void StatisticsDocument::ReleaseRecords(StatisticsKind kind)
 {
-    if (kind == StatisticsKind::Loop)
-        files_.Loop = LoopStore {};
-    else if (kind == StatisticsKind::Peer)
-        files_.PeerRecords = PeerRecordStore {};
+    files_.ReleaseRecords(kind);
     // The long columns were mappings of their own and are gone with them. The heap keeps
     // what it freed: the images drawn next fill it again, and fresh pages cost far more
     // than reused ones.
@@ -383,23 +394,26 @@ void StatisticsDocument::ApplyPlotBackground(bool white)
 
 QString StatisticsDocument::Caption() const
 {
-    if (!files_.SingleFileName.isEmpty())
-        return SingleFileCaption(files_.SingleFileName, files_.LatestTime - zoneOffset_, zoneLabel_);
-    if (files_.CaptionFolder.isEmpty())
+    const ReadingResult& read = files_.Result();
+    if (!read.SingleFileName.isEmpty())
+        return SingleFileCaption(read.SingleFileName, read.LatestTime - zoneOffset_, zoneLabel_);
+    if (read.CaptionFolder.isEmpty())
         return {};
     return ListCaption(
-        QStringLiteral(TALLIMER_VERSION), files_.CaptionFolder, files_.CaptionTime - zoneOffset_, zoneLabel_);
+        QStringLiteral(TALLIMER_VERSION), read.CaptionFolder, read.CaptionTime - zoneOffset_, zoneLabel_);
 }
 
 QString StatisticsDocument::LoopFilesHint() const
 {
-    return ::LoopFilesHint(plottedPointCount_, WithoutUnread(files_.LoopFilesRead, files_.UnreadFiles))
-        + UnreadFilesHint(files_.UnreadFiles);
+    const ReadingResult& read = files_.Result();
+    return ::LoopFilesHint(plottedPointCount_, WithoutUnread(read.LoopFilesRead, read.UnreadFiles))
+        + UnreadFilesHint(read.UnreadFiles);
 }
 
 QString StatisticsDocument::PeerFilesHint() const
 {
-    return ::PeerFilesHint(WithoutUnread(files_.PeerFilesRead, files_.UnreadFiles)) + UnreadFilesHint(files_.UnreadFiles);
+    const ReadingResult& read = files_.Result();
+    return ::PeerFilesHint(WithoutUnread(read.PeerFilesRead, read.UnreadFiles)) + UnreadFilesHint(read.UnreadFiles);
 }
 
 double StatisticsDocument::ReferenceHighestX(ChartGroup group) const

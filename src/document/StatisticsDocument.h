@@ -66,8 +66,8 @@ public:
     TChart& Chart(ChartId id);
     const TChart& Chart(ChartId id) const;
 
-    StatisticsFiles& Files() { return files_; }
-    const StatisticsFiles& Files() const { return files_; }
+    // What the files read gave: the names read, the records, what was opened last.
+    const ReadingResult& Files() const { return files_.Result(); }
     const PeerStore& Peers() const { return peerStore_; }
     // The peer table: the header row, then the peers of the last rebuild that had lines.
     const std::vector<PeerTableRow>& PeerTableRows() const { return peerTableRows_; }
@@ -88,9 +88,9 @@ public:
     int PeerDays() const { return peerDays_; }
     bool HavePeersToShow() const { return !peerStore_.PeerNames.isEmpty(); }
 
-    // Reading. Each takes AbbreviateDirectoryName as it is now; a file that cannot be
-    // read never stops the others. What is read is kept in UTC, so no setting but that
-    // one asks for a reading: the zone, like the other settings, is the rebuilds' own.
+    // Reading. Each takes AbbreviateDirectoryName and SpanHours as they are now; a file
+    // that cannot be read never stops the others. What is read is kept in UTC, so no
+    // other setting asks for a reading: the zone, like the rest, is the rebuilds' own.
     void OpenCommandLine(const QStringList& arguments, const DocumentSettings& settings);
     // What the open-file dialog gave: one path, or a list of files.
     void OpenChosen(const QStringList& names, const DocumentSettings& settings);
@@ -98,6 +98,16 @@ public:
     void OpenDropped(const QStringList& names, const DocumentSettings& settings);
     // Reads again what was opened last; nothing before anything was opened.
     void RereadLastOpened(const DocumentSettings& settings);
+    // Whether what the loading threads freed goes back to the system after each reading
+    // (it does unless told otherwise; a run that ends once it has written its files keeps
+    // it for the charts it builds next).
+    void SetReturnFreedMemory(bool returned);
+
+    // The peers the peer pages show (empty: every peer), as the user chose them in the
+    // selection dialog; the next peer rebuild takes them. Dropped files forget them, and
+    // so does a list of which no file is read.
+    const QStringList& SelectedPeers() const { return selectedPeers_; }
+    void SelectPeers(const QStringList& peers) { selectedPeers_ = peers; }
 
     // Rebuilds the seven loop charts (and the charts registered for the loop group) and
     // hands the offsets to the histogram. busy: show the hourglass and run at idle
@@ -151,7 +161,7 @@ public:
     QString LoopFilesHint() const;
     QString PeerFilesHint() const;
     // The files of the last reading that added nothing, and why.
-    const std::vector<UnreadFile>& UnreadFiles() const { return files_.UnreadFiles; }
+    const std::vector<UnreadFile>& UnreadFiles() const { return files_.Result().UnreadFiles; }
     // The newest time on the bottom axis of a group's reference chart (ChartOffsets for
     // the loop group and the histogram, ChartPeerstatsOffset for the peers).
     double ReferenceHighestX(ChartGroup group) const;
@@ -165,7 +175,11 @@ signals:
     void StabilityRebuilt();
 
 private:
+    // Takes the settings that a reading reads by into the reading's options.
     void ReadSettingsIntoFiles(const DocumentSettings& settings);
+    // What every opening does with the result of a reading of a list: one that read
+    // nothing forgets the peers chosen of what was open.
+    void ListRead(bool anythingAccepted);
     // Takes settings.LocalTime into the zone the rebuilds apply.
     void ApplyZone(const DocumentSettings& settings);
     // Runs a reading of names. One that fails as a whole (memory running out, say) keeps
@@ -177,6 +191,7 @@ private:
     void RunBuilders(ChartGroup group, const DocumentSettings& settings);
 
     StatisticsFiles files_;
+    QStringList selectedPeers_;
     PeerStore peerStore_;
     std::vector<PeerTableRow> peerTableRows_;
     OffsetHistogramModel histogram_;

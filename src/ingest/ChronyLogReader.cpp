@@ -154,32 +154,36 @@ bool ChronyLogReader::Recognises(const LineList& lines) const
     });
 }
 
-std::optional<double> ChronyLogReader::FirstTime(const LineList& lines) const
+std::optional<double> ChronyLogReader::RecordTime(std::string_view line) const
 {
-    for (const std::string_view line : lines) {
-        double time = 0;
-        if (ParseTime(line, time))
-            return time;
-    }
-    return std::nullopt;
+    double time = 0;
+    if (!ParseTime(line, time))
+        return std::nullopt;
+    return time;
+}
+
+std::unique_ptr<ReadingState> ChronyLogReader::NewReading() const
+{
+    return std::make_unique<ChronyLogSet>();
 }
 
 void ChronyLogReader::Read(const LineList& lines, StatisticsSink& sink) const
 {
-    if (!sink.Chrony)
+    auto* logs = dynamic_cast<ChronyLogSet*>(sink.Reading);
+    if (!logs)
         return;
     switch (log_) {
     case Log::Tracking:
-        sink.Chrony->AddTracking(lines, sink.Loop, sink.LatestTime);
+        logs->AddTracking(lines, sink.Loop, sink.LatestTime);
         break;
     case Log::Measurements:
-        sink.Chrony->AddMeasurements(lines);
+        logs->AddMeasurements(lines);
         break;
     case Log::Statistics:
-        sink.Chrony->AddStatistics(lines);
+        logs->AddStatistics(lines);
         break;
     case Log::Refclocks:
-        sink.Chrony->AddRefclocks(lines);
+        logs->AddRefclocks(lines);
         break;
     }
 }

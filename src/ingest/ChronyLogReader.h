@@ -9,8 +9,8 @@
 // <log>.log-20251207[.gz]; such names do not give the files' order, so the first time
 // stamp of each file does.
 //
-// The lines are parsed as the files are read, into the reading's ChronyLogSet, which
-// connects the logs once the reading ends (StatisticsFiles::FinishReading).
+// The lines are parsed as the files are read, into the reading's ChronyLogSet (the state
+// the four readers share in a reading), which connects the logs once the reading ends.
 class ChronyLogReader final : public StatisticsReader
 {
 public:
@@ -26,7 +26,8 @@ public:
     bool MarksSinglePath(const QString& path) const override;
     bool Recognises(const LineList& lines) const override;
     bool OrdersByText() const override { return true; }
-    std::optional<double> FirstTime(const LineList& lines) const override;
+    std::optional<double> RecordTime(std::string_view line) const override;
+    std::unique_ptr<ReadingState> NewReading() const override;
     void Read(const LineList& lines, StatisticsSink& sink) const override;
 
     // Whether a line is one of the banner's: a rule of '=' or the column titles.

@@ -4,6 +4,7 @@
 #include "LineList.h"
 #include "LoopStore.h"
 #include "PeerRecordStore.h"
+#include "StatisticsReader.h"
 
 #include <cstdint>
 #include <map>
@@ -11,7 +12,8 @@
 #include <string_view>
 #include <vector>
 
-// What chrony's readers gather from the files of one reading, until the reading ends.
+// What chrony's readers gather from the files of one reading, until the reading ends: the
+// state each reading of chrony's logs gets from their readers (ChronyLogReader::NewReading).
 //
 // chrony's logs depend on each other: a tracking line takes its poll from the latest
 // measurements line of its reference, and a peer record its jitter from the latest
@@ -26,11 +28,12 @@
 // Lines that are not records of their log (banners, column titles, damaged lines) are
 // skipped. Lines out of time order are kept in the order of their files; only the
 // histories that answer the poll and jitter lookups are sorted by time.
-class ChronyLogSet
+class ChronyLogSet final : public ReadingState
 {
 public:
-    // Forgets everything gathered: the start of a reading.
+    // Forgets everything gathered (Finish ends with it).
     void Clear();
+    // Whether nothing is gathered.
     bool Empty() const;
 
     // One file of each log. A tracking file is stored in data set 0 of loop (which must
@@ -46,6 +49,8 @@ public:
     // appends the peer records to peers: the measurements' and the refclocks' records
     // merged by time, each kind in the order of its files. Then forgets everything.
     void Finish(LoopStore& loop, PeerRecordStore& peers);
+    // The same, into the sink's loop store and peer records.
+    void Finish(StatisticsSink& sink) override { Finish(sink.Loop, sink.PeerRecords); }
 
     // A refclock line's sequence field is "-" only on a filtered sample: the one line per
     // poll that becomes a peer record. Raw samples, most of the file, are passed over

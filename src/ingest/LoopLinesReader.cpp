@@ -10,6 +10,14 @@ void LoopLinesReader::Read(const LineList& lines, StatisticsSink& sink) const
     StoreParsed(*Parse(lines), sink);
 }
 
+std::optional<double> LoopLinesReader::RecordTime(std::string_view line) const
+{
+    LoopRecord record;
+    if (!ParseRecord(line, record))
+        return std::nullopt;
+    return record.time;
+}
+
 std::shared_ptr<const ParsedStatistics> LoopLinesReader::Parse(const LineList& lines) const
 {
     auto parsed = std::make_shared<ParsedLoopLines>();

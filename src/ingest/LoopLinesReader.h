@@ -27,6 +27,7 @@ public:
 
     std::shared_ptr<const ParsedStatistics> Parse(const LineList& lines) const override;
     void StoreParsed(const ParsedStatistics& parsed, StatisticsSink& sink) const override;
+    std::optional<double> RecordTime(std::string_view line) const override;
 
     // One line as a record, its time stamp in UTC; false for a line to skip.
     virtual bool ParseRecord(std::string_view line, LoopRecord& record) const = 0;

@@ -1,5 +1,6 @@
 #include "NtpPeerstatsReader.h"
 
+#include "DateTime.h"
 #include "StatisticsFields.h"
 #include "TextRecognition.h"
 
@@ -57,6 +58,27 @@ bool NtpPeerstatsReader::IsRecord(std::string_view line)
 bool NtpPeerstatsReader::Recognises(const LineList& lines) const
 {
     return FirstLinesAreRecords(lines, IsRecord);
+}
+
+std::optional<double> NtpPeerstatsReader::RecordTime(std::string_view line) const
+{
+    if (!IsRecord(line))
+        return std::nullopt;
+    // A record's first two fields are its day and its seconds.
+    const auto field = [&](std::size_t& i) {
+        while (i < line.size() && IsBlank(line[i]))
+            ++i;
+        const std::size_t start = i;
+        while (i < line.size() && !IsBlank(line[i]))
+            ++i;
+        return line.substr(start, i - start);
+    };
+    std::size_t i = 0;
+    std::int32_t day = 0;
+    double seconds = 0;
+    ParseStatisticsInteger(field(i), day);
+    ParseStatisticsNumber(field(i), seconds);
+    return DateTimeFromMjd(day, seconds);
 }
 
 void NtpPeerstatsReader::Read(const LineList& lines, StatisticsSink& sink) const

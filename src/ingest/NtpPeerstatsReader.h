@@ -20,6 +20,7 @@ public:
     void Read(const LineList& lines, StatisticsSink& sink) const override;
     std::shared_ptr<const ParsedStatistics> Parse(const LineList& lines) const override;
     void StoreParsed(const ParsedStatistics& parsed, StatisticsSink& sink) const override;
+    std::optional<double> RecordTime(std::string_view line) const override;
 
     // Whether one line is a full peerstats record: eight fields, the first an integer,
     // the second a number, the fourth one to four hexadecimal digits, the last four

@@ -38,30 +38,79 @@ bool HasText(const LineList& lines)
 
 } // namespace
 
-void StatisticsFiles::ReadLoopFile(const QString& name, bool first)
-{
-    lastReading_.reset();
-    ReadWith(NtpLoopstats(), name, first, nullptr);
-}
-
-void StatisticsFiles::ReadPeerFile(const QString& name, bool first)
-{
-    lastReading_.reset();
-    ReadWith(NtpPeerstats(), name, first, nullptr);
-}
-
 void StatisticsFiles::ReadFile(const StatisticsReader& reader, const QString& name, bool first)
 {
     lastReading_.reset();
     ReadWith(reader, name, first, nullptr);
 }
 
+void StatisticsFiles::StartReading()
+{
+    states_.clear();
+}
+
+ReadingState* StatisticsFiles::StateFor(const StatisticsReader& reader)
+{
+    std::unique_ptr<ReadingState>& state = states_[reader.Daemon()];
+    if (!state)
+        state = reader.NewReading();
+    return state.get();
+}
+
+StatisticsSink StatisticsFiles::SinkFor(const StatisticsReader& reader)
+{
+    return StatisticsSink { result_.Loop, result_.LatestTime, result_.PeerRecords, StateFor(reader) };
+}
+
 void StatisticsFiles::FinishReading()
 {
-    if (chrony_.Empty())
-        return;
-    chrony_.Finish(Loop, PeerRecords);
-    HavePeerData = !PeerRecords.empty();
+    // Taken first: a state is finished once, and the next reading starts without it.
+    std::map<QString, std::unique_ptr<ReadingState>> states;
+    states.swap(states_);
+    bool finished = false;
+    for (auto& [daemon, state] : states) {
+        if (!state)
+            continue;
+        StatisticsSink sink { result_.Loop, result_.LatestTime, result_.PeerRecords, state.get() };
+        state->Finish(sink);
+        finished = true;
+    }
+    if (finished)
+        result_.HavePeerData = !result_.PeerRecords.empty();
+}
+
+void StatisticsFiles::ForgetOpened()
+{
+    result_.FileList.clear();
+    result_.LoopFilesRead.clear();
+    result_.PeerFilesRead.clear();
+    result_.UnreadFiles.clear();
+}
+
+void StatisticsFiles::NoteUnreadable(const QStringList& names)
+{
+    std::vector<UnreadFile>& unread = result_.UnreadFiles;
+    for (const QString& name : names)
+        if (!name.isEmpty()
+            && std::none_of(unread.begin(), unread.end(), [&](const UnreadFile& file) { return file.Name == name; }))
+            unread.push_back({ name, FileFailure::Unreadable });
+}
+
+PeerRecordStore StatisticsFiles::TakePeerRecords()
+{
+    lastReading_.reset();
+    PeerRecordStore records = std::move(result_.PeerRecords);
+    result_.PeerRecords = PeerRecordStore {};
+    return records;
+}
+
+void StatisticsFiles::ReleaseRecords(StatisticsKind kind)
+{
+    lastReading_.reset();
+    if (kind == StatisticsKind::Loop)
+        result_.Loop = LoopStore {};
+    else if (kind == StatisticsKind::Peer)
+        result_.PeerRecords = PeerRecordStore {};
 }
 
 std::optional<FileFailure> StatisticsFiles::ReadWith(
@@ -90,32 +139,33 @@ std::optional<FileFailure> StatisticsFiles::ReadWith(
             failure = FileFailureOf(error);
     };
     // A file with text of which no line became a record is not statistics of its kind;
-    // an empty one may be a file just started. Only ntpd's files are judged so: chrony's
-    // begin with banners, and their peer records wait for the end of the reading.
+    // an empty one may be a file just started. Only files that stand alone are judged so:
+    // the records of the others wait for the end of the reading (and their logs may
+    // begin with banners).
     const auto judge = [&](const LineList& lines, std::size_t before, std::size_t after) {
-        if (!failure && ReadsFilesAlone(&reader) && after == before && HasText(lines))
+        if (!failure && reader.ReadsFilesAlone() && after == before && HasText(lines))
             failure = FileFailure::NotStatistics;
     };
 
     switch (reader.Kind()) {
     case StatisticsKind::Loop: {
-        LoopFileLines.clear();
-        JitterScaleChosen = false;
+        result_.LoopFileLines.clear();
+        result_.JitterScaleChosen = false;
         // Appending needs a data set to append to; without one the file starts the store.
-        if (first || Loop.DataSetCount == 0) {
-            Loop.StartAfresh();
-            LoopFilesRead.clear();
+        if (first || result_.Loop.DataSetCount == 0) {
+            result_.Loop.StartAfresh();
+            result_.LoopFilesRead.clear();
         }
-        const std::size_t before = LoopPointCount(Loop);
+        const std::size_t before = LoopPointCount(result_.Loop);
         try {
-            load(LoopFileLines, LoopFilesRead);
-            LoopDirectory = FolderPart(name);
-            StatisticsSink sink { Loop, LatestTime, PeerRecords, &chrony_ };
+            load(result_.LoopFileLines, result_.LoopFilesRead);
+            result_.LoopDirectory = FolderPart(name);
+            StatisticsSink sink = SinkFor(reader);
             if (parsed)
                 reader.StoreParsed(*text->parsed, sink);
             else
-                reader.Read(LoopFileLines, sink);
-            judge(LoopFileLines, before, LoopPointCount(Loop));
+                reader.Read(result_.LoopFileLines, sink);
+            judge(result_.LoopFileLines, before, LoopPointCount(result_.Loop));
         } catch (const std::exception& error) {
             // An unreadable file adds nothing; what was stored before stays.
             failed(error);
@@ -126,24 +176,24 @@ std::optional<FileFailure> StatisticsFiles::ReadWith(
         if (!IsRegularFile(name))
             return std::nullopt;
         if (first) {
-            PeerRecords.clear();
-            PeerFilesRead.clear();
+            result_.PeerRecords.clear();
+            result_.PeerFilesRead.clear();
         }
-        const std::size_t before = PeerRecords.size();
+        const std::size_t before = result_.PeerRecords.size();
         try {
             LineList lines;
-            load(lines, PeerFilesRead, !parsed);
-            StatisticsSink sink { Loop, LatestTime, PeerRecords, &chrony_ };
+            load(lines, result_.PeerFilesRead, !parsed);
+            StatisticsSink sink = SinkFor(reader);
             if (parsed)
                 reader.StoreParsed(*text->parsed, sink);
             else
                 reader.Read(lines, sink);
-            judge(parsed ? text->lines : lines, 0, UsablePeerRecords(PeerRecords, before));
+            judge(parsed ? text->lines : lines, 0, UsablePeerRecords(result_.PeerRecords, before));
         } catch (const std::exception& error) {
             // The file adds no line.
             failed(error);
         }
-        HavePeerData = !PeerRecords.empty();
+        result_.HavePeerData = !result_.PeerRecords.empty();
         break;
     }
     case StatisticsKind::Supporting:
@@ -153,7 +203,7 @@ std::optional<FileFailure> StatisticsFiles::ReadWith(
             LineList lines;
             QStringList notNamed; // no files hint lists them
             load(lines, notNamed);
-            StatisticsSink sink { Loop, LatestTime, PeerRecords, &chrony_ };
+            StatisticsSink sink = SinkFor(reader);
             reader.Read(lines, sink);
         } catch (const std::exception& error) {
             // Its records complete nothing.
@@ -162,6 +212,6 @@ std::optional<FileFailure> StatisticsFiles::ReadWith(
         break;
     }
     if (failure)
-        UnreadFiles.push_back({ name, *failure });
+        result_.UnreadFiles.push_back({ name, *failure });
     return failure;
 }

@@ -11,10 +11,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <malloc.h>
 
 namespace {
@@ -22,13 +20,6 @@ namespace {
 bool IsDirectory(const QString& path)
 {
     return !path.isEmpty() && QFileInfo(path).isDir();
-}
-
-// A ZIP archive is read only when it is given alone and its name carries a marker: in a
-// directory or a list it is never opened, not even to recognise its text.
-bool IsZipName(const QString& path)
-{
-    return FileExtension(path).compare(QLatin1String(".ZIP"), Qt::CaseInsensitive) == 0;
 }
 
 // LatestTime while a loop file is parsed, to see whether its last line sets it: a NaN
@@ -42,11 +33,6 @@ bool SameBits(double a, double b)
 
 } // namespace
 
-bool StatisticsFiles::ReadsFilesAlone(const StatisticsReader* reader)
-{
-    return reader == &NtpLoopstats() || reader == &NtpPeerstats();
-}
-
 StatisticsFiles::StatisticsFiles()
     : readers_(StandardStatisticsReaders())
 { }
@@ -55,12 +41,14 @@ StatisticsFiles::StatisticsFiles(std::vector<const StatisticsReader*> readers)
     : readers_(std::move(readers))
 { }
 
+StatisticsFiles::~StatisticsFiles() = default;
+
 void StatisticsFiles::OpenPath(const QString& path)
 {
-    LastPath = path;
-    FileList.clear();
+    result_.LastPath = path;
+    result_.FileList.clear();
     if (path.isEmpty()) {
-        DirectoryLabel.clear();
+        result_.DirectoryLabel.clear();
         return;
     }
     const bool marked = std::any_of(readers_.begin(), readers_.end(),
@@ -83,175 +71,75 @@ void StatisticsFiles::ScanPath(const QString& path)
         ReadSinglePath(path, SinglePathFile(path, true));
         return;
     }
-    DirectoryLabel.clear();
+    result_.DirectoryLabel.clear();
     if (const QString directory = WithTrailingSeparator(path); IsDirectory(directory)) {
-        DirectoryLabel = directory;
-        SingleFileName.clear();
+        result_.DirectoryLabel = directory;
+        result_.SingleFileName.clear();
         ReadPendingFiles(ListDirectory(directory), true);
     }
-    if (!DirectoryLabel.isEmpty() && AbbreviateDirectoryName)
-        DirectoryLabel = AbbreviateDirectoryLabel(DirectoryLabel);
+    if (!result_.DirectoryLabel.isEmpty() && options_.AbbreviateDirectoryName)
+        result_.DirectoryLabel = AbbreviateDirectoryLabel(result_.DirectoryLabel);
 }
 
 void StatisticsFiles::ReadSinglePath(const QString& path, const PendingFile& file)
 {
     lastReading_.reset();
-    DirectoryLabel.clear();
-    UnreadFiles.clear();
+    result_.DirectoryLabel.clear();
+    result_.UnreadFiles.clear();
     if (file.reader) {
-        chrony_.Clear();
+        StartReading();
         ReadWith(*file.reader, path, true, file.text ? &*file.text : nullptr);
         FinishReading();
     }
-    SingleFileName = path;
-    DirectoryLabel = FolderPart(path);
-    if (!DirectoryLabel.isEmpty() && AbbreviateDirectoryName)
-        DirectoryLabel = AbbreviateDirectoryLabel(DirectoryLabel);
+    result_.SingleFileName = path;
+    result_.DirectoryLabel = FolderPart(path);
+    if (!result_.DirectoryLabel.isEmpty() && options_.AbbreviateDirectoryName)
+        result_.DirectoryLabel = AbbreviateDirectoryLabel(result_.DirectoryLabel);
 }
 
-StatisticsFiles::PendingFile StatisticsFiles::SinglePathFile(const QString& path, bool marked) const
-{
-    PendingFile file { path, nullptr, FileOrder { path }, std::nullopt };
-    const StatisticsReader* named = nullptr;
-    switch (ExamineName(path, named).verdict) {
-    case NameClaim::Verdict::Claimed:
-        if (marked)
-            file.reader = named;
-        break;
-    case NameClaim::Verdict::Family:
-        // The name says which family, not which form: the text decides, and the family's
-        // reader takes a text nobody recognises (an empty file, one being started).
-        if (marked) {
-            file.text = LoadStatisticsText(path);
-            file.reader = RecognisingReader(file.text->lines);
-            if (!file.reader)
-                file.reader = named;
-        }
-        break;
-    case NameClaim::Verdict::Foreign:
-        break;
-    case NameClaim::Verdict::Unknown:
-        if (marked || !IsZipName(path))
-            file.reader = RecognisingReader(LoadStatisticsTextStart(path));
-        break;
-    }
-    return file;
-}
-
-void StatisticsFiles::OpenFileList(const QStringList& names)
+bool StatisticsFiles::OpenFileList(const QStringList& names)
 {
     if (names.size() == 1 && IsDirectory(names.front())) {
         const QString directory = names.front(); // names may be FileList, which OpenPath empties
         OpenPath(directory);
-        return;
+        return true;
     }
     std::vector<UnreadFile> refused;
     std::vector<PendingFile> accepted = AcceptListNames(names, refused);
-    ReadPendingFiles(std::move(accepted), false, std::move(refused));
+    return ReadPendingFiles(std::move(accepted), false, std::move(refused));
 }
 
-std::vector<StatisticsFiles::PendingFile> StatisticsFiles::AcceptListNames(
-    const QStringList& names, std::vector<UnreadFile>& refused) const
-{
-    std::vector<PendingFile> accepted;
-    for (const QString& name : names) {
-        const StatisticsReader* named = nullptr;
-        NameClaim claim = ExamineName(name, named);
-        switch (claim.verdict) {
-        case NameClaim::Verdict::Claimed:
-            accepted.push_back(PendingFile { name, named, std::move(claim.order), std::nullopt });
-            break;
-        case NameClaim::Verdict::Family:
-            // "loopstats" or "loopstats.txt" in a list is not a statistics file.
-            if (IsRegularFile(name))
-                refused.push_back({ name, FileFailure::NotStatistics });
-            break;
-        case NameClaim::Verdict::Foreign:
-        case NameClaim::Verdict::Unknown: {
-            // A name that says nothing is read when a reader recognises its text. A day
-            // file of another kind (clockstats.20200419) stays in the list unread.
-            PendingFile file { name, nullptr, FileOrder { name }, std::nullopt };
-            if (claim.verdict == NameClaim::Verdict::Unknown && IsRegularFile(name) && !IsZipName(name))
-                file.reader = RecognisingReader(LoadStatisticsTextStart(name));
-            if (!file.reader && claim.verdict == NameClaim::Verdict::Unknown && IsRegularFile(name)
-                && !IsZipName(name))
-                refused.push_back({ name, FileFailure::NotStatistics });
-            if (file.reader || IsAcceptedListName(name))
-                accepted.push_back(std::move(file));
-            break;
-        }
-        }
-    }
-    for (PendingFile& file : accepted)
-        OrderByText(file);
-    return accepted;
-}
-
-std::vector<StatisticsFiles::PendingFile> StatisticsFiles::ListDirectory(const QString& directory) const
-{
-    // ntpd's files first: a directory where both daemons have written is read as ntpd's,
-    // as it always was; chrony's logs are read where there is nothing of ntpd's.
-    QStringList daemons;
-    for (const StatisticsReader* reader : readers_)
-        if (!daemons.contains(reader->Daemon()))
-            daemons.append(reader->Daemon());
-
-    for (const QString& daemon : daemons) {
-        QStringList names;
-        for (const StatisticsReader* reader : readers_)
-            if (reader->Daemon() == daemon)
-                for (const QString& pattern : reader->DirectoryPatterns())
-                    ListMatchingFiles(directory + pattern, names);
-
-        std::vector<PendingFile> files;
-        for (const QString& name : names) {
-            for (const StatisticsReader* reader : readers_) {
-                if (reader->Daemon() != daemon)
-                    continue;
-                NameClaim claim = reader->ExamineName(name);
-                if (claim.verdict == NameClaim::Verdict::Claimed) {
-                    files.push_back(PendingFile { name, reader, std::move(claim.order), std::nullopt });
-                    break;
-                }
-            }
-        }
-        if (files.empty())
-            continue;
-        for (PendingFile& file : files)
-            OrderByText(file);
-        return files;
-    }
-    return {};
-}
-
-void StatisticsFiles::ReadPendingFiles(std::vector<PendingFile> files, bool fromScan, std::vector<UnreadFile> refused)
+bool StatisticsFiles::ReadPendingFiles(std::vector<PendingFile> files, bool fromScan, std::vector<UnreadFile> refused)
 {
     std::stable_sort(files.begin(), files.end(),
         [](const PendingFile& a, const PendingFile& b) { return FileOrder::Before(a.order, b.order); });
 
     if (files.empty()) {
         if (!fromScan) {
-            UnreadFiles = std::move(refused);
-            FileList.clear();
-            LoopFilesRead.clear();
-            PeerFilesRead.clear();
-            SelectedPeers.clear();
+            result_.UnreadFiles = std::move(refused);
+            result_.FileList.clear();
+            result_.LoopFilesRead.clear();
+            result_.PeerFilesRead.clear();
+            return false;
         }
-        return;
+        return true;
     }
     if (!fromScan) {
-        FileList.clear();
+        result_.FileList.clear();
         for (const PendingFile& file : files)
-            FileList.append(file.name);
+            result_.FileList.append(file.name);
     }
-    SingleFileName.clear();
-    chrony_.Clear();
-    UnreadFiles.clear();
+    result_.SingleFileName.clear();
+    StartReading();
+    result_.UnreadFiles.clear();
+    const QString captionFolder = FolderPart(files.front().name);
+    KeepSpan(files);
     ReadChangedFiles(files);
     FinishReading();
-    UnreadFiles.insert(UnreadFiles.end(), refused.begin(), refused.end());
-    CaptionFolder = FolderPart(files.front().name);
-    CaptionTime = LatestTime;
+    result_.UnreadFiles.insert(result_.UnreadFiles.end(), refused.begin(), refused.end());
+    result_.CaptionFolder = captionFolder;
+    result_.CaptionTime = result_.LatestTime;
+    return true;
 }
 
 void StatisticsFiles::ReadChangedFiles(const std::vector<PendingFile>& files)
@@ -264,7 +152,7 @@ void StatisticsFiles::ReadChangedFiles(const std::vector<PendingFile>& files)
         if (!file.reader)
             continue;
         given.push_back(file.text ? &*file.text : nullptr);
-        recorded = recorded && ReadsFilesAlone(file.reader);
+        recorded = recorded && file.reader->ReadsFilesAlone();
         FileRecord record;
         record.name = file.name;
         record.reader = file.reader;
@@ -367,12 +255,12 @@ void StatisticsFiles::ReadChangedFiles(const std::vector<PendingFile>& files)
             return names;
         };
         if (kept[loop]) {
-            Loop.Truncate(keptEntries(loop));
-            LoopFilesRead = keptNames(loop);
+            result_.Loop.Truncate(keptEntries(loop));
+            result_.LoopFilesRead = keptNames(loop);
         }
         if (kept[peer]) {
-            PeerRecords.truncate(keptEntries(peer));
-            PeerFilesRead = keptNames(peer);
+            result_.PeerRecords.truncate(keptEntries(peer));
+            result_.PeerFilesRead = keptNames(peer);
         }
     }
 
@@ -403,7 +291,7 @@ void StatisticsFiles::ReadChangedFiles(const std::vector<PendingFile>& files)
                 AppendRecorded(record, std::move(*appended[kind]));
             // Unchanged, it adds nothing again, for the same reason.
             if (record.failure)
-                UnreadFiles.push_back({ record.name, *record.failure });
+                result_.UnreadFiles.push_back({ record.name, *record.failure });
             continue;
         }
         std::optional<StampedText> text;
@@ -426,7 +314,7 @@ void StatisticsFiles::ReadChangedFiles(const std::vector<PendingFile>& files)
     }
     // The loading threads freed what they read into; give that memory back to the
     // system rather than hold it until the next reading (unless asked to keep it).
-    if (ReturnFreedMemory && std::find(queued.begin(), queued.end(), true) != queued.end())
+    if (options_.ReturnFreedMemory && std::find(queued.begin(), queued.end(), true) != queued.end())
         malloc_trim(0);
     if (!recorded)
         return;
@@ -445,9 +333,9 @@ void StatisticsFiles::ReadChangedFiles(const std::vector<PendingFile>& files)
                 if (record.named)
                     loopNames.append(record.name);
                 if (record.latest)
-                    LatestTime = *record.latest;
+                    result_.LatestTime = *record.latest;
                 if (record.loaded)
-                    LoopDirectory = FolderPart(record.name);
+                    result_.LoopDirectory = FolderPart(record.name);
             } else {
                 peerRead = true;
                 if (record.named)
@@ -455,12 +343,12 @@ void StatisticsFiles::ReadChangedFiles(const std::vector<PendingFile>& files)
             }
         }
         if (loopRead) {
-            LoopFilesRead = loopNames;
-            JitterScaleChosen = false;
+            result_.LoopFilesRead = loopNames;
+            result_.JitterScaleChosen = false;
         }
         if (peerRead) {
-            PeerFilesRead = peerNames;
-            HavePeerData = !PeerRecords.empty();
+            result_.PeerFilesRead = peerNames;
+            result_.HavePeerData = !result_.PeerRecords.empty();
         }
     }
     lastReading_ = RecordReading(std::move(records));
@@ -471,20 +359,21 @@ StatisticsFiles::Added StatisticsFiles::Measure(
 {
     Added added;
     if (kind == StatisticsKind::Peer) {
-        const std::size_t entries = startsAfresh ? 0 : PeerRecords.size();
+        const std::size_t entries = startsAfresh ? 0 : result_.PeerRecords.size();
         read();
-        added.entries = PeerRecords.size() - entries;
+        added.entries = result_.PeerRecords.size() - entries;
         return added;
     }
-    const std::size_t points = startsAfresh || Loop.DataSetCount == 0 ? 0 : std::size_t(Loop.PointCounts[0]);
-    const double latest = LatestTime;
-    LatestTime = std::bit_cast<double>(UnsetLatestBits);
+    const std::size_t points
+        = startsAfresh || result_.Loop.DataSetCount == 0 ? 0 : std::size_t(result_.Loop.PointCounts[0]);
+    const double latest = result_.LatestTime;
+    result_.LatestTime = std::bit_cast<double>(UnsetLatestBits);
     read();
-    added.entries = std::size_t(Loop.PointCounts[0]) - points;
-    if (SameBits(LatestTime, std::bit_cast<double>(UnsetLatestBits)))
-        LatestTime = latest;
+    added.entries = std::size_t(result_.Loop.PointCounts[0]) - points;
+    if (SameBits(result_.LatestTime, std::bit_cast<double>(UnsetLatestBits)))
+        result_.LatestTime = latest;
     else
-        added.latest = LatestTime;
+        added.latest = result_.LatestTime;
     return added;
 }
 
@@ -503,7 +392,7 @@ void StatisticsFiles::ReadRecorded(FileRecord& record, bool first, const LoadedS
 void StatisticsFiles::AppendRecorded(FileRecord& record, AppendedText appended)
 {
     record.stamp = appended.stamp;
-    StatisticsSink sink { Loop, LatestTime, PeerRecords, &chrony_ };
+    StatisticsSink sink = SinkFor(*record.reader);
     const StatisticsKind kind = record.reader->Kind();
     const Added added = Measure(kind, false, [&] { record.reader->Read(appended.lines, sink); });
     record.entries += added.entries;
@@ -513,82 +402,40 @@ void StatisticsFiles::AppendRecorded(FileRecord& record, AppendedText appended)
         return;
     // The file's last line is now the last appended line: it alone says the time.
     record.latest = added.latest;
-    LoopFileLines.append(appended.lines);
+    result_.LoopFileLines.append(appended.lines);
 }
 
 StatisticsFiles::ReadingRecord StatisticsFiles::RecordReading(std::vector<FileRecord> files) const
 {
     ReadingRecord reading;
     reading.files = std::move(files);
-    reading.abbreviate = AbbreviateDirectoryName;
-    reading.loopDataSets = Loop.DataSetCount;
-    reading.loopPoints = Loop.DataSetCount > 0 ? Loop.PointCounts[0] : 0;
-    reading.loopFileLines = LoopFileLines.size();
-    reading.peerEntries = PeerRecords.size();
-    reading.loopFilesRead = LoopFilesRead;
-    reading.peerFilesRead = PeerFilesRead;
-    reading.havePeerData = HavePeerData;
+    reading.abbreviate = options_.AbbreviateDirectoryName;
+    reading.loopDataSets = result_.Loop.DataSetCount;
+    reading.loopPoints = result_.Loop.DataSetCount > 0 ? result_.Loop.PointCounts[0] : 0;
+    reading.loopFileLines = result_.LoopFileLines.size();
+    reading.peerEntries = result_.PeerRecords.size();
+    reading.loopFilesRead = result_.LoopFilesRead;
+    reading.peerFilesRead = result_.PeerFilesRead;
+    reading.havePeerData = result_.HavePeerData;
     return reading;
 }
 
 bool StatisticsFiles::StateIsAsRecorded(const ReadingRecord& reading) const
 {
-    return reading.abbreviate == AbbreviateDirectoryName && reading.loopDataSets == Loop.DataSetCount
-        && Loop.DataSetCount <= 1 && reading.loopPoints == (Loop.DataSetCount > 0 ? Loop.PointCounts[0] : 0)
-        && reading.loopFileLines == LoopFileLines.size() && reading.peerEntries == PeerRecords.size()
-        && reading.loopFilesRead == LoopFilesRead && reading.peerFilesRead == PeerFilesRead
-        && reading.havePeerData == HavePeerData;
+    return reading.abbreviate == options_.AbbreviateDirectoryName && reading.loopDataSets == result_.Loop.DataSetCount
+        && result_.Loop.DataSetCount <= 1
+        && reading.loopPoints == (result_.Loop.DataSetCount > 0 ? result_.Loop.PointCounts[0] : 0)
+        && reading.loopFileLines == result_.LoopFileLines.size() && reading.peerEntries == result_.PeerRecords.size()
+        && reading.loopFilesRead == result_.LoopFilesRead && reading.peerFilesRead == result_.PeerFilesRead
+        && reading.havePeerData == result_.HavePeerData;
 }
 
-void StatisticsFiles::RereadLastOpened()
+bool StatisticsFiles::RereadLastOpened()
 {
-    if (!FileList.isEmpty()) {
-        const QStringList names = FileList;
-        OpenFileList(names);
-    } else {
-        OpenPath(LastPath);
+    if (!result_.FileList.isEmpty()) {
+        const QStringList names = result_.FileList;
+        return OpenFileList(names);
     }
-}
-
-NameClaim StatisticsFiles::ExamineName(const QString& path, const StatisticsReader*& reader) const
-{
-    reader = nullptr;
-    NameClaim::Verdict best = NameClaim::Verdict::Unknown;
-    for (const StatisticsReader* candidate : readers_) {
-        NameClaim claim = candidate->ExamineName(path);
-        switch (claim.verdict) {
-        case NameClaim::Verdict::Claimed:
-            reader = candidate;
-            return claim;
-        case NameClaim::Verdict::Family:
-            if (best != NameClaim::Verdict::Family) {
-                best = NameClaim::Verdict::Family;
-                reader = candidate;
-            }
-            break;
-        case NameClaim::Verdict::Foreign:
-            if (best == NameClaim::Verdict::Unknown)
-                best = NameClaim::Verdict::Foreign;
-            break;
-        case NameClaim::Verdict::Unknown:
-            break;
-        }
-    }
-    return NameClaim { best, {} };
-}
-
-const StatisticsReader* StatisticsFiles::RecognisingReader(const LineList& lines) const
-{
-    for (const StatisticsReader* reader : readers_)
-        if (reader->Recognises(lines))
-            return reader;
-    return nullptr;
-}
-
-void StatisticsFiles::OrderByText(PendingFile& file)
-{
-    if (!file.reader || !file.reader->OrdersByText() || !IsRegularFile(file.name))
-        return;
-    const std::optional<double> time = file.reader->FirstTime(LoadStatisticsTextStart(file.name));
-    file.order.time = time && std::isfinite(*time) ? *time : std::numeric_limits<double>::infinity();
+    OpenPath(result_.LastPath);
+    return true;
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ChronyLogSet.h"
 #include "FileOrder.h"
 #include "FileStamp.h"
 #include "LineList.h"
 #include "LoopStore.h"
 #include "NameClaim.h"
 #include "PeerRecordStore.h"
+#include "ReadingResult.h"
 #include "StatisticsFileLoader.h"
 #include "StatisticsReader.h"
 #include "UnreadFile.h"
@@ -15,25 +15,39 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
-// Everything a document knows about the statistics files it has read: what was opened
-// last (so it can be read again), the loop store and the collected peer records. A plain
-// object held by StatisticsDocument. Every time stamp is kept in UTC: the zone is the
-// charts' business, so it never asks for a reading. The operations take their other
-// inputs (the abbreviation check box) from the fields the caller sets.
+// What a reading is asked besides its names: set by the document from its settings.
+struct ReadingOptions
+{
+    bool AbbreviateDirectoryName = true;
+    // Whether what the loading threads freed goes back to the system after a reading. A
+    // run that ends once its files are written keeps it instead: the charts it builds
+    // next reuse those pages, which costs less than faulting fresh ones in again.
+    bool ReturnFreedMemory = true;
+    // A reading of a list or a folder reads, of each kind, only its newest files that
+    // cover this many hours before the newest record of the reading; 0 reads every file.
+    // A path given alone is always read.
+    int SpanHours = 0;
+};
+
+// Reads statistics files for a document and keeps what they gave (ReadingResult): a
+// plain object held by StatisticsDocument, which alone changes it.
 //
 // Files are read by the readers (StatisticsReader): a name that a reader claims is read
 // by it; a name that says nothing to any reader is read by the reader that recognises
 // its text. Each kind (loop, peer) is started afresh by the first file of that kind in a
-// reading.
+// reading. A reader whose records need other files of the reading gives the reading a
+// state of its own (StatisticsReader::NewReading), finished when the reading ends.
 //
-// A reading of ntpd's files remembers what each file was and what it added, so that
-// reading the same names again (a reload) reads only the files that are new or changed,
-// and of a plain file that only grew only the lines appended; the result is always that
-// of reading every file afresh. Files to read are loaded on the global thread pool, a
-// few ahead of the parsing, which stays in file order.
+// A reading of files that stand alone remembers what each file was and what it added,
+// so that reading the same names again (a reload) reads only the files that are new or
+// changed, and of a plain file that only grew only the lines appended; the result is
+// always that of reading every file afresh. Files to read are loaded on the global
+// thread pool, a few ahead of the parsing, which stays in file order.
 class StatisticsFiles
 {
 public:
@@ -41,55 +55,43 @@ public:
     StatisticsFiles();
     // With other readers, asked in this order; they must outlive this object.
     explicit StatisticsFiles(std::vector<const StatisticsReader*> readers);
+    ~StatisticsFiles();
+    StatisticsFiles(const StatisticsFiles&) = delete;
+    StatisticsFiles& operator=(const StatisticsFiles&) = delete;
 
-    // Inputs set by the caller.
-    bool AbbreviateDirectoryName = true;
-    // Whether what the loading threads freed goes back to the system after a reading. A
-    // run that ends once its files are written keeps it instead: the charts it builds
-    // next reuse those pages, which costs less than faulting fresh ones in again.
-    bool ReturnFreedMemory = true;
-
-    // File state.
-    QString LastPath;
-    QStringList FileList;
-    QString SingleFileName;
-    QString DirectoryLabel;
-    QStringList LoopFilesRead;
-    QString LoopDirectory;
-    QStringList PeerFilesRead;
-    QStringList SelectedPeers;
-    bool HavePeerData = false;
-    // The files of the last reading that added nothing, and why, in reading order; then
-    // the names of a list that no reader takes. A reading that reads nothing (a scan of a
-    // folder without statistics files) leaves it as it was.
-    std::vector<UnreadFile> UnreadFiles;
-
-    // Loop statistics.
-    LoopStore Loop;
-    LineList LoopFileLines;
-    double LatestTime = 0;
-    bool JitterScaleChosen = false;
-
-    // Peer statistics: every record of the peer files read, in file order.
-    PeerRecordStore PeerRecords;
-
-    // The folder that the caption of the last list or directory read names, with the
-    // "up to" time (UTC) it read; empty until then.
-    QString CaptionFolder;
-    double CaptionTime = 0;
+    const ReadingResult& Result() const { return result_; }
+    const ReadingOptions& Options() const { return options_; }
+    // Taken by the readings that follow.
+    void SetOptions(const ReadingOptions& options) { options_ = options; }
 
     void OpenPath(const QString& path);
-    void OpenFileList(const QStringList& names);
-    void RereadLastOpened();
-    // One file of ntpd's loopstats / peerstats, whatever its name.
-    void ReadLoopFile(const QString& name, bool first);
-    void ReadPeerFile(const QString& name, bool first);
+    // False when the list has no name to read: what was open is forgotten then (the
+    // list, the names read), and so is what was chosen of it.
+    bool OpenFileList(const QStringList& names);
+    // False as OpenFileList.
+    bool RereadLastOpened();
     // One file with the given reader, into the store of the reader's kind; first starts
-    // that kind afresh. Records that need other files (chrony's) wait for FinishReading.
+    // that kind afresh. Records that need other files wait for FinishReading.
     void ReadFile(const StatisticsReader& reader, const QString& name, bool first);
-    // Connects what the readers of a reading left pending (chrony's polls and jitters)
-    // and stores it. OpenPath, OpenFileList and RereadLastOpened do it themselves.
+    // Connects and stores what the readers of a reading left pending in the reading's
+    // states, and ends the reading. OpenPath, OpenFileList and RereadLastOpened do it
+    // themselves.
     void FinishReading();
+
+    // Forgets what was opened and read (the list, the names read, the files not read):
+    // what a new path replaces before it is read.
+    void ForgetOpened();
+    // Notes the names as unreadable, each that is not noted yet: a reading that stopped
+    // as a whole tells so of every name it was given.
+    void NoteUnreadable(const QStringList& names);
+    // The loop rebuild's choice of the jitter scale, kept until loop files are read.
+    void SetJitterScaleChosen(bool chosen) { result_.JitterScaleChosen = chosen; }
+    // The "up to" time as a rebuild raised it (the peer records may reach further).
+    void SetLatestTime(double time) { result_.LatestTime = time; }
+    // Gives the peer records away, for a rebuild that consumes them; none are left.
+    PeerRecordStore TakePeerRecords();
+    // Frees the records of one kind; the names read stay.
+    void ReleaseRecords(StatisticsKind kind);
 
 private:
     // A name on its way to being read: the reader that reads it (none for a name a list
@@ -114,8 +116,9 @@ private:
     // in the readers' order, of which the directory holds a file.
     std::vector<PendingFile> ListDirectory(const QString& directory) const;
     // The reading steps shared by OpenFileList and the directory scan. A scan leaves
-    // FileList alone and, when it accepts no name, changes nothing at all.
-    void ReadPendingFiles(std::vector<PendingFile> files, bool fromScan, std::vector<UnreadFile> refused = {});
+    // FileList alone and, when it accepts no name, changes nothing at all; a list that
+    // accepts none forgets what was open (false).
+    bool ReadPendingFiles(std::vector<PendingFile> files, bool fromScan, std::vector<UnreadFile> refused = {});
     // Reads one file into the store of its reader's kind; why it added nothing, if it
     // did not (also noted in UnreadFiles).
     std::optional<FileFailure> ReadWith(
@@ -135,7 +138,7 @@ private:
         std::optional<double> latest; // the "up to" time its last line gave
         std::optional<FileFailure> failure; // why it added nothing
     };
-    // A reading's files and the state it left, which the next reading builds on only if
+    // A reading's files and the result it left, which the next reading builds on only if
     // nothing else changed it since and the parse inputs are the same. LatestTime is not
     // part of it: the peer rebuild raises it, and a reading sets it from what its files
     // gave, or leaves it as it found it, whether it reads them all or not.
@@ -173,12 +176,6 @@ private:
 
     std::optional<ReadingRecord> lastReading_;
 
-    // Readers whose files add to their store independently of one another, one line
-    // after the other: a reading of their files can keep what unchanged files added.
-    // chrony's logs are connected across files when the reading ends and are always read
-    // whole.
-    static bool ReadsFilesAlone(const StatisticsReader* reader);
-
     // What a name says to the readers: Claimed by the first that claims it (reader is
     // that one); otherwise Family when it is of some reader's family (reader is the
     // first such), else Foreign when some reader calls it so, else Unknown.
@@ -190,6 +187,19 @@ private:
     // files, and each is read in its turn.
     static void OrderByText(PendingFile& file);
 
+    // Starts a reading: no state of an earlier one is left.
+    void StartReading();
+    // The reading's state for the reader's program, made when its first file is read;
+    // null for a reader that keeps none.
+    ReadingState* StateFor(const StatisticsReader& reader);
+    // A sink into the result, with the reader's state.
+    StatisticsSink SinkFor(const StatisticsReader& reader);
+    // Of the sorted files, keeps those that a reading limited to a span reads.
+    void KeepSpan(std::vector<PendingFile>& files) const;
+
     std::vector<const StatisticsReader*> readers_;
-    ChronyLogSet chrony_;
+    ReadingOptions options_;
+    ReadingResult result_;
+    // The states of the reading under way, by program (StatisticsReader::Daemon).
+    std::map<QString, std::unique_ptr<ReadingState>> states_;
 };

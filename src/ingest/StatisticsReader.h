@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 
 // The store a reader's files feed.
 enum class StatisticsKind {
@@ -27,9 +28,24 @@ struct ParsedStatistics
     virtual ~ParsedStatistics() = default;
 };
 
+// What the files of one reading leave for its end. A format whose records need other
+// files of the reading (a line whose poll or jitter is written in another log) gathers
+// them here as its files are read, and Finish connects and stores them once every file
+// is in. Each reading gets its own from the reader (StatisticsReader::NewReading), and
+// the readers of one program share it, so nothing of one reading outlives it or leaks
+// into another.
+class ReadingState
+{
+public:
+    virtual ~ReadingState() = default;
+    // Stores what waits; the sink is that of the reading's end (its Reading is this).
+    virtual void Finish(StatisticsSink& sink) = 0;
+};
+
 // One input format: which file names it takes, how its text is recognised, how its
 // files are ordered and how their text is parsed. Readers hold no state; one instance
-// of each serves every reading. File discovery (StatisticsFiles) asks the readers in a
+// of each serves every reading, and what a reading needs across its files is in the
+// state it gets from NewReading. File discovery (StatisticsFiles) asks the readers in a
 // fixed order; the first that claims a name, or recognises a text, reads the file.
 //
 // A new format is one more class: name claims and directory patterns for discovery,
@@ -63,12 +79,26 @@ public:
     // the file (LoadStatisticsTextStart) before ordering and puts FirstTime into
     // FileOrder::time. A text without a time stamp is read after the others of its name.
     virtual bool OrdersByText() const { return false; }
-    virtual std::optional<double> FirstTime(const LineList& /*lines*/) const { return std::nullopt; }
+    // The time stamp (a day number, UTC) of a line that is one of this format's records;
+    // nothing for any other line. A reading limited to a span picks its files by their
+    // first and last times; the files of a reader that gives none are always read.
+    virtual std::optional<double> RecordTime(std::string_view /*line*/) const { return std::nullopt; }
+    // The time of the first and of the last record of a text, by RecordTime.
+    virtual std::optional<double> FirstTime(const LineList& lines) const;
+    std::optional<double> LastTime(const LineList& lines) const;
+
+    // A new state for one reading, for a reader whose records need other files of the
+    // reading; the readers of one program (Daemon) share the state that the first of
+    // them to read a file in the reading made. Readers whose files stand alone keep none
+    // (nullptr): their files can be read again one by one (a reload reads only what
+    // changed), which a reading with a state never is.
+    virtual std::unique_ptr<ReadingState> NewReading() const { return nullptr; }
+    bool ReadsFilesAlone() const { return NewReading() == nullptr; }
 
     // Parses one file's lines into the store of Kind(). Lines that are not records are
     // skipped; nothing is reported. A reader whose records need other files of the reading
-    // keeps them in the sink's pending logs, which the caller finishes when every file of
-    // the reading has been read.
+    // keeps them in the sink's reading state, which the caller finishes when every file
+    // of the reading has been read.
     virtual void Read(const LineList& lines, StatisticsSink& sink) const = 0;
 
     // Read in two steps, so that files loaded on other threads are parsed there too:

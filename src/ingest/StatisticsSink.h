@@ -3,7 +3,7 @@
 #include "LoopStore.h"
 #include "PeerRecordStore.h"
 
-class ChronyLogSet;
+class ReadingState;
 
 // Where a reader puts what it parses from one file. The caller has prepared the store
 // for the file's kind: the loop store has its data set, and the peer records are started
@@ -16,7 +16,8 @@ struct StatisticsSink
     double& LatestTime;
     // Peer records, each file's in file order.
     PeerRecordStore& PeerRecords;
-    // chrony's logs of the reading, connected when it ends; without it chrony's readers
-    // read nothing.
-    ChronyLogSet* Chrony = nullptr;
+    // The state the reading keeps for the reader's program (StatisticsReader::NewReading),
+    // connected when the reading ends; null for a reader that keeps none. A reader that
+    // needs one reads nothing without it.
+    ReadingState* Reading = nullptr;
 };

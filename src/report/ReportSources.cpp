@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <limits>
 
-bool StatisticsAreChrony(const StatisticsFiles& files)
+bool StatisticsAreChrony(const ReadingResult& files)
 {
     // The reader that claims a name knows its program; a file read by its text alone
     // ("loopstats" renamed) is ntpd's unless chrony's tracking reader claims it.

@@ -4,14 +4,14 @@
 #include <QStringList>
 
 class StatisticsDocument;
-class StatisticsFiles;
+struct ReadingResult;
 
 // Where the report's numbers come from: which program wrote the statistics, the spans
 // the two kinds of pages cover, and the files read as the page lists them.
 
 // Whether the loop statistics read are chronyd's (its tracking log) rather than ntpd's
 // loopstats; the peer files always come from the same program.
-bool StatisticsAreChrony(const StatisticsFiles& files);
+bool StatisticsAreChrony(const ReadingResult& files);
 
 // A span of time as the page writes it: "2023-02-25 04:53 to 2023-02-25 12:00 UTC";
 // empty when first > last.

@@ -434,12 +434,12 @@ TEST_F(FormTallimerTest, RightClickOnAPeerChartChoosesThePeersShown)
         QTest::mouseClick(form->ChartView(ChartId::PeerstatsDelay), Qt::RightButton, {}, QPoint(50, 50));
     };
     answer(false);
-    EXPECT_TRUE(form->Statistics().SelectedPeers.isEmpty());
+    EXPECT_TRUE(form->Document().SelectedPeers().isEmpty());
     EXPECT_EQ(form->Peer()->DelayScale()->value(), 3);
 
     answer(true);
-    ASSERT_EQ(form->Statistics().SelectedPeers.size(), 1);
-    EXPECT_EQ(form->Peers().PeerNames, form->Statistics().SelectedPeers);
+    ASSERT_EQ(form->Document().SelectedPeers().size(), 1);
+    EXPECT_EQ(form->Peers().PeerNames, form->Document().SelectedPeers());
     EXPECT_EQ(form->Peer()->DelayScale()->value(), 0);
     EXPECT_EQ(form->ChartView(ChartId::PeerstatsDelay)->Chart().SeriesCount(), 1u);
 }

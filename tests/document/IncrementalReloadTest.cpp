@@ -238,14 +238,13 @@ std::string Describe(const StatisticsFiles& files)
         out += value.toStdString();
         out += '\n';
     };
-    add("files", files.LoopFilesRead.join(' ') + " | " + files.PeerFilesRead.join(' '));
+    add("files", files.Result().LoopFilesRead.join(' ') + " | " + files.Result().PeerFilesRead.join(' '));
     add("directory",
-        files.LoopDirectory + " | " + files.DirectoryLabel + " | " + files.CaptionFolder + " "
-            + QString::number(files.CaptionTime, 'g', 17));
-    add("latest", QString::number(files.LatestTime, 'g', 17));
-    add("flags", QStringLiteral("%1 %2").arg(files.HavePeerData).arg(files.JitterScaleChosen));
-    add("selected", files.SelectedPeers.join(' '));
-    const LoopStore& loop = files.Loop;
+        files.Result().LoopDirectory + " | " + files.Result().DirectoryLabel + " | " + files.Result().CaptionFolder
+            + " " + QString::number(files.Result().CaptionTime, 'g', 17));
+    add("latest", QString::number(files.Result().LatestTime, 'g', 17));
+    add("flags", QStringLiteral("%1 %2").arg(files.Result().HavePeerData).arg(files.Result().JitterScaleChosen));
+    const LoopStore& loop = files.Result().Loop;
     out += "data sets " + std::to_string(loop.DataSetCount) + "\n";
     for (std::int32_t s = 0; s < loop.DataSetCount; ++s) {
         out += loop.DataSetNames[s].toStdString() + " " + std::to_string(loop.PointCounts[s]) + "\n";
@@ -258,12 +257,12 @@ std::string Describe(const StatisticsFiles& files)
                        .arg(loop.LoopPollExponents[s][i])
                        .toStdString();
     }
-    out += "loop file lines " + std::to_string(files.LoopFileLines.size()) + "\n";
-    for (const std::string_view line : files.LoopFileLines)
+    out += "loop file lines " + std::to_string(files.Result().LoopFileLines.size()) + "\n";
+    for (const std::string_view line : files.Result().LoopFileLines)
         (out += line) += '\n';
-    out += "peer entries " + std::to_string(files.PeerRecords.size()) + "\n";
-    for (std::size_t i = 0; i < files.PeerRecords.size(); ++i)
-        (out += PeerRecordText(files.PeerRecords, i)) += '\n';
+    out += "peer entries " + std::to_string(files.Result().PeerRecords.size()) + "\n";
+    for (std::size_t i = 0; i < files.Result().PeerRecords.size(); ++i)
+        (out += PeerRecordText(files.Result().PeerRecords, i)) += '\n';
     return out;
 }
 
@@ -304,7 +303,7 @@ TEST_P(IncrementalReloadTest, ReadingAgainEqualsAFreshReading)
     const Change& change = GetParam();
     StatisticsFiles reloaded;
     reloaded.OpenPath(dir.path());
-    ASSERT_GT(reloaded.Loop.DataSetCount, 0);
+    ASSERT_GT(reloaded.Result().Loop.DataSetCount, 0);
     reloaded.RereadLastOpened(); // nothing changed yet: a reading built on the last one
     change.after(dir.path());
     reloaded.RereadLastOpened();
@@ -375,7 +374,7 @@ TEST(IncrementalReload, AGrownFileIsReadOnlyFromWhereItEnded)
 
     StatisticsFiles files;
     files.OpenPath(dir.path());
-    const std::int32_t points = files.Loop.PointCounts[0];
+    const std::int32_t points = files.Result().Loop.PointCounts[0];
     const StampedReadCounts before = StampedReads();
     Append(loop, LateLoop);
     Append(Name(dir.path(), Day3Peer), LatePeer);
@@ -387,10 +386,11 @@ TEST(IncrementalReload, AGrownFileIsReadOnlyFromWhereItEnded)
     // The appended bytes and the few checked at the start and where the file ended.
     EXPECT_LE(after.appendedBytesRead - before.appendedBytesRead,
         std::strlen(LateLoop) + std::strlen(LatePeer) + 4 * std::uint64_t(GrowthCheckBytes));
-    EXPECT_EQ(files.Loop.PointCounts[0], points + 2);
+    EXPECT_EQ(files.Result().Loop.PointCounts[0], points + 2);
     PeerRecordStore late;
     late.appendLine(std::string_view(LatePeer).substr(std::strlen(LatePeer) / 2, std::strlen(LatePeer) / 2 - 1));
-    EXPECT_EQ(PeerRecordText(files.PeerRecords, files.PeerRecords.size() - 1), PeerRecordText(late, 0));
+    EXPECT_EQ(
+        PeerRecordText(files.Result().PeerRecords, files.Result().PeerRecords.size() - 1), PeerRecordText(late, 0));
 
     // Nothing changed: nothing is read at all.
     files.RereadLastOpened();

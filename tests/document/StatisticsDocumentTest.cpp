@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // Loop records every 64 s on MJD 60000 (2023-02-25) up to noon, and two peers.
@@ -177,6 +179,43 @@ TEST_F(StatisticsDocumentTest, TheAnalysisReadsEverySampleOfTheSpanWhereTheChart
     EXPECT_TRUE(document.Chart(ChartId::Stability).Title().endsWith(QStringLiteral(", 60000 samples")))
         << document.Chart(ChartId::Stability).Title().toStdString();
     EXPECT_EQ(document.Stability().Curves[0].Points[0].Terms, 60000 - 2);
+}
+
+TEST_F(StatisticsDocumentTest, ThePeerSelectionLastsUntilWhatWasOpenIsReplaced)
+{
+    Load();
+    const QStringList lan { QStringLiteral("192.168.0.5") };
+    document.SelectPeers(lan);
+    document.RebuildPeerStatistics(settings);
+    EXPECT_EQ(document.Peers().PeerNames, lan);
+
+    // A reload keeps it, as does a reading of the same folder chosen again.
+    document.ReloadAll(settings, false);
+    EXPECT_EQ(document.SelectedPeers(), lan);
+    EXPECT_EQ(document.Peers().PeerNames, lan);
+    document.OpenChosen({ stats.path() }, settings);
+    EXPECT_EQ(document.SelectedPeers(), lan);
+
+    // A list of which nothing is read forgets it, and so do dropped files.
+    const struct
+    {
+        const char* what;
+        std::function<void()> replace;
+    } cases[] = {
+        { "list without statistics",
+            [&] {
+                document.OpenChosen({ stats.filePath("notes.txt"), stats.filePath("more.txt") }, settings);
+            } },
+        { "drop", [&] { document.OpenDropped({ stats.path() }, settings); } },
+        { "empty drop", [&] { document.OpenDropped({}, settings); } },
+    };
+    for (const auto& c : cases) {
+        document.SelectPeers(lan);
+        c.replace();
+        EXPECT_TRUE(document.SelectedPeers().isEmpty()) << c.what;
+    }
+    document.RebuildPeerStatistics(settings);
+    EXPECT_EQ(document.Peers().PeerNames.size(), 2);
 }
 
 TEST_F(StatisticsDocumentTest, ReleasedRecordsLeaveTheChartsTheTableAndTheAnalysisPage)

@@ -55,7 +55,7 @@ std::string PeerText(std::int32_t mjd, double seconds, const std::string& rest)
 
 std::vector<std::string> PeerLineTexts(const StatisticsFiles& files)
 {
-    const PeerRecordStore& records = files.PeerRecords;
+    const PeerRecordStore& records = files.Result().PeerRecords;
     std::vector<std::string> texts;
     for (std::size_t i = 0; i < records.size(); ++i) {
         const std::uint8_t flags = records.Flags()[i];
@@ -75,7 +75,7 @@ std::vector<std::string> PeerLineTexts(const StatisticsFiles& files)
 
 std::int32_t Records(const StatisticsFiles& files)
 {
-    return files.Loop.DataSetCount ? files.Loop.PointCounts[0] : -1;
+    return files.Result().Loop.DataSetCount ? files.Result().Loop.PointCounts[0] : -1;
 }
 
 // 2025-12-07 (MJD 61016) at a time of day, as a day number.
@@ -255,7 +255,7 @@ TEST_F(ChronyReadersTest, HandWrittenLogsGiveLoopRecordsAndPeerLines)
     // is the latest of the reference's measurements at or before the line, and a
     // refclock reference has none.
     ASSERT_EQ(Records(files), 3);
-    const LoopStore& loop = files.Loop;
+    const LoopStore& loop = files.Result().Loop;
     const struct
     {
         double time, offset, frequency, jitter;
@@ -273,7 +273,7 @@ TEST_F(ChronyReadersTest, HandWrittenLogsGiveLoopRecordsAndPeerLines)
         EXPECT_DOUBLE_EQ(loop.LoopJitters[0][i], expected[i].jitter);
         EXPECT_EQ(loop.LoopPollExponents[0][i], expected[i].poll);
     }
-    EXPECT_DOUBLE_EQ(files.LatestTime, Dec7(0, 4, 0));
+    EXPECT_DOUBLE_EQ(files.Result().LatestTime, Dec7(0, 4, 0));
 
     // Peers: measurements and filtered refclock samples in time order, as peerstats
     // lines. θ and the cooked error keep their sign; a refclock's delay is 0; the jitter
@@ -288,19 +288,19 @@ TEST_F(ChronyReadersTest, HandWrittenLogsGiveLoopRecordsAndPeerLines)
             PeerText(61016, 230, "192.168.1.10 1e-05 0.00025 9e-06 1.716e-05"),
             PeerText(61016, 235, "192.0.2.123 0.001587 0.02069 1.323e-05 0.0002457"),
         }));
-    EXPECT_TRUE(files.HavePeerData);
+    EXPECT_TRUE(files.Result().HavePeerData);
 
     // What the files hint and the captions name: tracking logs are the loop files,
     // measurements and refclocks the peer files; statistics.log is in neither.
-    EXPECT_EQ(FileNames(files.LoopFilesRead), QStringList { "tracking.log" });
-    EXPECT_EQ(FileNames(files.PeerFilesRead), (QStringList { "measurements.log", "refclocks.log" }));
-    EXPECT_EQ(files.LoopDirectory, WithTrailingSeparator(dir.path()));
-    EXPECT_EQ(FormatDateTime(files.CaptionTime, QStringLiteral("yyyy-mmm-dd hh:nn")), "2025-Dec-07 00:04");
+    EXPECT_EQ(FileNames(files.Result().LoopFilesRead), QStringList { "tracking.log" });
+    EXPECT_EQ(FileNames(files.Result().PeerFilesRead), (QStringList { "measurements.log", "refclocks.log" }));
+    EXPECT_EQ(files.Result().LoopDirectory, WithTrailingSeparator(dir.path()));
+    EXPECT_EQ(FormatDateTime(files.Result().CaptionTime, QStringLiteral("yyyy-mmm-dd hh:nn")), "2025-Dec-07 00:04");
 
     // A reload reads the same again, from nothing.
     files.RereadLastOpened();
     EXPECT_EQ(Records(files), 3);
-    EXPECT_EQ(files.PeerRecords.size(), 5u);
+    EXPECT_EQ(files.Result().PeerRecords.size(), 5u);
 }
 
 TEST_F(ChronyReadersTest, LoopAndPeerRecordsAreKeptInUtc)
@@ -312,9 +312,9 @@ TEST_F(ChronyReadersTest, LoopAndPeerRecordsAreKeptInUtc)
     files.OpenPath(dir.path());
     qputenv("TZ", zone);
     ASSERT_EQ(Records(files), 3);
-    EXPECT_EQ(files.Loop.LoopTimes[0][0], Dec7(0, 1, 0));
-    EXPECT_EQ(files.Loop.LoopPollExponents[0][0], 7);
-    EXPECT_EQ(files.Loop.LoopPollExponents[0][2], 8);
+    EXPECT_EQ(files.Result().Loop.LoopTimes[0][0], Dec7(0, 1, 0));
+    EXPECT_EQ(files.Result().Loop.LoopPollExponents[0][0], 7);
+    EXPECT_EQ(files.Result().Loop.LoopPollExponents[0][2], 8);
     EXPECT_EQ(PeerLineTexts(files)[1], PeerText(61016, 60, "192.168.1.10 -3e-05 0.00026 8e-06 1.716e-05"));
 }
 
@@ -325,7 +325,7 @@ TEST_F(ChronyReadersTest, WithoutMeasurementsNoPollAndWithoutStatisticsNoJitter)
     files.OpenPath(dir.path());
     ASSERT_EQ(Records(files), 3);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(files.Loop.LoopPollExponents[0][std::size_t(i)], LoopStore::NoPollExponent);
+        EXPECT_EQ(files.Result().Loop.LoopPollExponents[0][std::size_t(i)], LoopStore::NoPollExponent);
     EXPECT_EQ(
         PeerLineTexts(files), (std::vector<std::string> { PeerText(61016, 140.25, "PPS -1.25e-07 0 1e-06 none") }));
 }
@@ -362,20 +362,20 @@ TEST_F(ChronyReadersTest, RotatedLogsAreReadInTheOrderOfTheirFirstTimeStamps)
             ? QStringList { "tracking.log.2.gz", "tracking.log.1", "tracking.log" }
             : QStringList { "tracking.log-" + QString::fromStdString(DateTextFromMjd(params.startMjd + 1)) + ".gz",
                   "tracking.log-" + QString::fromStdString(DateTextFromMjd(params.startMjd + 2)), "tracking.log" };
-        EXPECT_EQ(FileNames(scanned.LoopFilesRead), newestLast);
-        EXPECT_EQ(scanned.PeerFilesRead.size(), 6);
+        EXPECT_EQ(FileNames(scanned.Result().LoopFilesRead), newestLast);
+        EXPECT_EQ(scanned.Result().PeerFilesRead.size(), 6);
         EXPECT_EQ(Records(scanned), trackingRecords);
         // chronyd stamps a refclock update with the mean time of its samples, so tracking
         // lines may go back by a poll interval; a file read out of its order would go back
         // by a day.
-        const auto& times = scanned.Loop.LoopTimes[0];
+        const auto& times = scanned.Result().Loop.LoopTimes[0];
         for (std::int32_t i = 1; i < Records(scanned); ++i)
             ASSERT_GT(times[std::size_t(i)], times[std::size_t(i) - 1] - 300.0 / 86400) << i;
-        EXPECT_EQ(scanned.PeerRecords.size(), peerRecords);
+        EXPECT_EQ(scanned.Result().PeerRecords.size(), peerRecords);
 
         // Both references appear: the PPS refclock (no poll) and the LAN server during the
         // start and the outage (a measured poll).
-        const auto& polls = scanned.Loop.LoopPollExponents[0];
+        const auto& polls = scanned.Result().Loop.LoopPollExponents[0];
         const auto end = polls.begin() + Records(scanned);
         EXPECT_GT(std::count(polls.begin(), end, LoopStore::NoPollExponent), 0);
         EXPECT_GT(std::count_if(polls.begin(), end, [](std::int32_t p) { return p >= 6 && p <= 10; }), 0);
@@ -387,9 +387,9 @@ TEST_F(ChronyReadersTest, RotatedLogsAreReadInTheOrderOfTheirFirstTimeStamps)
             name = logs.filePath(name);
         StatisticsFiles listed;
         listed.OpenFileList(list);
-        EXPECT_EQ(FileNames(listed.LoopFilesRead), newestLast);
+        EXPECT_EQ(FileNames(listed.Result().LoopFilesRead), newestLast);
         EXPECT_EQ(Records(listed), trackingRecords);
-        EXPECT_EQ(listed.PeerRecords.size(), peerRecords);
+        EXPECT_EQ(listed.Result().PeerRecords.size(), peerRecords);
         EXPECT_EQ(PeerLineTexts(listed), PeerLineTexts(scanned));
     }
 }
@@ -401,9 +401,9 @@ TEST_F(ChronyReadersTest, NtpdFilesTakePrecedenceAndListsMixKinds)
 
     // A directory with ntpd's files is ntpd's, as it always was.
     files.OpenPath(dir.path());
-    EXPECT_EQ(FileNames(files.LoopFilesRead), QStringList { "loopstats.20251207" });
+    EXPECT_EQ(FileNames(files.Result().LoopFilesRead), QStringList { "loopstats.20251207" });
     EXPECT_EQ(Records(files), 2);
-    EXPECT_TRUE(files.PeerRecords.empty());
+    EXPECT_TRUE(files.Result().PeerRecords.empty());
 
     // A list goes file by file to the reader that claims or recognises it: a chrony
     // tracking log under a name that says nothing included.
@@ -411,18 +411,18 @@ TEST_F(ChronyReadersTest, NtpdFilesTakePrecedenceAndListsMixKinds)
     StatisticsFiles listed;
     listed.OpenFileList({ path(QStringLiteral("refclocks.log")), renamed, loopstats,
         path(QStringLiteral("statistics.log")), path(QStringLiteral("measurements.log")) });
-    EXPECT_EQ(FileNames(listed.LoopFilesRead), (QStringList { "loopstats.20251207", "server-a" }));
+    EXPECT_EQ(FileNames(listed.Result().LoopFilesRead), (QStringList { "loopstats.20251207", "server-a" }));
     EXPECT_EQ(Records(listed), 2 + 3);
-    EXPECT_EQ(listed.Loop.LoopPollExponents[0][2], 7); // the tracking records have their polls
-    EXPECT_EQ(FileNames(listed.PeerFilesRead), (QStringList { "measurements.log", "refclocks.log" }));
-    EXPECT_EQ(listed.PeerRecords.size(), 5u);
+    EXPECT_EQ(listed.Result().Loop.LoopPollExponents[0][2], 7); // the tracking records have their polls
+    EXPECT_EQ(FileNames(listed.Result().PeerFilesRead), (QStringList { "measurements.log", "refclocks.log" }));
+    EXPECT_EQ(listed.Result().PeerRecords.size(), 5u);
 
     // Given alone, a log is read by itself: the loop records without polls.
     StatisticsFiles single;
     single.OpenPath(path(QStringLiteral("tracking.log")));
     EXPECT_EQ(Records(single), 3);
-    EXPECT_EQ(single.Loop.LoopPollExponents[0][0], LoopStore::NoPollExponent);
-    EXPECT_EQ(single.SingleFileName, path(QStringLiteral("tracking.log")));
+    EXPECT_EQ(single.Result().Loop.LoopPollExponents[0][0], LoopStore::NoPollExponent);
+    EXPECT_EQ(single.Result().SingleFileName, path(QStringLiteral("tracking.log")));
 
     // A ZIP archive is read when it is given alone with the log's name in its own.
     const QString zipped = path(QStringLiteral("tracking.log.zip"));
@@ -432,7 +432,7 @@ TEST_F(ChronyReadersTest, NtpdFilesTakePrecedenceAndListsMixKinds)
     EXPECT_EQ(Records(archive), 3);
     StatisticsFiles zipInList;
     zipInList.OpenFileList({ zipped, path(QStringLiteral("measurements.log")) });
-    EXPECT_EQ(zipInList.Loop.DataSetCount, 0);
+    EXPECT_EQ(zipInList.Result().Loop.DataSetCount, 0);
 }
 
 TEST_F(ChronyReadersTest, BadLinesAreSkippedAndEveryGoodLineKept)
@@ -474,14 +474,14 @@ TEST_F(ChronyReadersTest, BadLinesAreSkippedAndEveryGoodLineKept)
     files.OpenPath(dir.path());
 
     ASSERT_EQ(Records(files), 4);
-    const auto& times = files.Loop.LoopTimes[0];
+    const auto& times = files.Result().Loop.LoopTimes[0];
     EXPECT_DOUBLE_EQ(times[0], Dec7(0, 1, 0));
     EXPECT_DOUBLE_EQ(times[1], Dec7(0, 4, 0)); // the tab-separated line with a CR
     EXPECT_DOUBLE_EQ(times[2], Dec7(0, 5, 0));
     EXPECT_DOUBLE_EQ(times[3], DateTimeFromMjd(61015, 23 * 3600.0 + 600));
-    EXPECT_EQ(files.Loop.LoopPollExponents[0][2], 8);
+    EXPECT_EQ(files.Result().Loop.LoopPollExponents[0][2], 8);
     // The stepped line is older than every measurement of its source.
-    EXPECT_EQ(files.Loop.LoopPollExponents[0][3], LoopStore::NoPollExponent);
+    EXPECT_EQ(files.Result().Loop.LoopPollExponents[0][3], LoopStore::NoPollExponent);
 
     // Every good peer record is there; the refclock's, in file order, with the jitter of
     // the PPS line at 00:02:10 (the damaged one at 00:02:15 does not count).

@@ -4,6 +4,7 @@
 #include "StatisticsFileLoader.h"
 #include "StatisticsFiles.h"
 #include "StatisticsReadError.h"
+#include "StatisticsReaders.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -455,9 +456,10 @@ TEST_F(CompressedFiles, ArbitraryBytesNeverCrash)
             } catch (const StatisticsReadError&) { }
             // And through the readers, which parse what came out.
             StatisticsFiles files;
-            files.ReadLoopFile(path(name), true);
-            files.ReadPeerFile(path(name), true);
-            EXPECT_LE(files.Loop.PointCounts[0], static_cast<std::int32_t>(files.LoopFileLines.size()));
+            files.ReadFile(NtpLoopstats(), path(name), true);
+            files.ReadFile(NtpPeerstats(), path(name), true);
+            EXPECT_LE(
+                files.Result().Loop.PointCounts[0], static_cast<std::int32_t>(files.Result().LoopFileLines.size()));
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "StatGenParams.h"
 #include "StatisticsDirectoryWriter.h"
 #include "StatisticsGenerator.h"
+#include "StatisticsReaders.h"
 #include "TallimerVersion.h"
 
 #include <QDir>
@@ -34,7 +35,15 @@ protected:
         WriteBytes(path(name), bytes);
         return path(name);
     }
-    std::int32_t records() const { return files.Loop.DataSetCount ? files.Loop.PointCounts[0] : -1; }
+    std::int32_t records() const { return files.Result().Loop.DataSetCount ? files.Result().Loop.PointCounts[0] : -1; }
+    // Records of an earlier reading, from files in a folder of their own: one peer
+    // record and one loop record.
+    void readEarlier()
+    {
+        QDir(dir.path()).mkdir(QStringLiteral("earlier"));
+        files.ReadFile(NtpPeerstats(), write(QStringLiteral("earlier/peerstats.20190101"), PeerLines(1, 58484)), true);
+        files.ReadFile(NtpLoopstats(), write(QStringLiteral("earlier/loopstats.20190101"), LoopLines(1, 58484)), true);
+    }
     static QStringList names(const QStringList& paths)
     {
         QStringList out;
@@ -122,30 +131,30 @@ TEST_F(StatisticsFilesTest, DirectoryReadsLoopThenPeerFilesInDateOrder)
     write(QStringLiteral("loopstats.20251231.zip"), "not read in a directory");
 
     files.OpenPath(dir.path());
-    EXPECT_EQ(names(files.LoopFilesRead),
+    EXPECT_EQ(names(files.Result().LoopFilesRead),
         (QStringList { "loopstats.20260101.gz", "loopstats.20260102", "loopstats.20260103" }));
-    EXPECT_EQ(names(files.PeerFilesRead),
+    EXPECT_EQ(names(files.Result().PeerFilesRead),
         (QStringList { "peerstats.20260101.gz", "peerstats.20260102", "peerstats.20260103" }));
-    EXPECT_TRUE(files.FileList.isEmpty());
-    EXPECT_TRUE(files.SingleFileName.isEmpty());
-    EXPECT_EQ(files.DirectoryLabel, AbbreviateDirectoryLabel(dir.path()));
-    EXPECT_EQ(files.LoopDirectory, WithTrailingSeparator(dir.path()));
-    EXPECT_TRUE(files.HavePeerData);
+    EXPECT_TRUE(files.Result().FileList.isEmpty());
+    EXPECT_TRUE(files.Result().SingleFileName.isEmpty());
+    EXPECT_EQ(files.Result().DirectoryLabel, AbbreviateDirectoryLabel(dir.path()));
+    EXPECT_EQ(files.Result().LoopDirectory, WithTrailingSeparator(dir.path()));
+    EXPECT_TRUE(files.Result().HavePeerData);
 
     // Every generated line is a record, the gap and the restart included.
     const std::string loop = GenerateLoopLines(params);
     const auto loopLines = static_cast<std::int32_t>(std::count(loop.begin(), loop.end(), '\n'));
     EXPECT_EQ(records(), loopLines);
     const std::string peer = GeneratePeerLines(params);
-    EXPECT_EQ(files.PeerRecords.size(), static_cast<std::size_t>(std::count(peer.begin(), peer.end(), '\n')));
+    EXPECT_EQ(files.Result().PeerRecords.size(), static_cast<std::size_t>(std::count(peer.begin(), peer.end(), '\n')));
 
     // The caption names the folder of the first name and the last line's time.
-    const double last = files.Loop.LoopTimes[0][static_cast<std::size_t>(records() - 1)];
-    EXPECT_DOUBLE_EQ(files.LatestTime, last);
-    EXPECT_EQ(files.CaptionFolder, WithTrailingSeparator(dir.path()));
-    EXPECT_EQ(files.CaptionTime, last);
-    const QString caption
-        = ListCaption(QStringLiteral(TALLIMER_VERSION), files.CaptionFolder, files.CaptionTime, "UTC");
+    const double last = files.Result().Loop.LoopTimes[0][static_cast<std::size_t>(records() - 1)];
+    EXPECT_DOUBLE_EQ(files.Result().LatestTime, last);
+    EXPECT_EQ(files.Result().CaptionFolder, WithTrailingSeparator(dir.path()));
+    EXPECT_EQ(files.Result().CaptionTime, last);
+    const QString caption = ListCaption(
+        QStringLiteral(TALLIMER_VERSION), files.Result().CaptionFolder, files.Result().CaptionTime, "UTC");
     EXPECT_EQ(caption,
         QStringLiteral("Tallimer V" TALLIMER_VERSION " - ") + WithTrailingSeparator(dir.path())
             + QStringLiteral("  up to: ") + FormatDateTime(last, QStringLiteral("yyyy-mmm-dd hh:nn "))
@@ -155,24 +164,24 @@ TEST_F(StatisticsFilesTest, DirectoryReadsLoopThenPeerFilesInDateOrder)
     // A reload reads the same again, and picks up a new day.
     files.RereadLastOpened();
     EXPECT_EQ(records(), loopLines);
-    EXPECT_EQ(files.PeerRecords.size(), static_cast<std::size_t>(std::count(peer.begin(), peer.end(), '\n')));
+    EXPECT_EQ(files.Result().PeerRecords.size(), static_cast<std::size_t>(std::count(peer.begin(), peer.end(), '\n')));
     write(QStringLiteral("loopstats.20260104"), LoopLines(5, 61044));
     files.RereadLastOpened();
     EXPECT_EQ(records(), loopLines + 5);
 
-    files.AbbreviateDirectoryName = false;
+    files.SetOptions(ReadingOptions { .AbbreviateDirectoryName = false });
     files.OpenPath(dir.path());
-    EXPECT_EQ(files.DirectoryLabel, WithTrailingSeparator(dir.path()));
+    EXPECT_EQ(files.Result().DirectoryLabel, WithTrailingSeparator(dir.path()));
 }
 
 TEST_F(StatisticsFilesTest, DirectoryWithoutPeerFilesKeepsThePeerRecords)
 {
-    files.PeerRecords.appendLine("earlier");
+    readEarlier();
     write(QStringLiteral("loopstats.20200419"), LoopLines(3));
     files.OpenPath(dir.path() + QStringLiteral("/"));
     EXPECT_EQ(records(), 3);
-    EXPECT_EQ(files.PeerRecords.size(), 1u);
-    EXPECT_TRUE(files.FileList.isEmpty());
+    EXPECT_EQ(files.Result().PeerRecords.size(), 1u);
+    EXPECT_TRUE(files.Result().FileList.isEmpty());
 }
 
 TEST_F(StatisticsFilesTest, SinglePathsByMarker)
@@ -194,12 +203,12 @@ TEST_F(StatisticsFilesTest, SinglePathsByMarker)
         const QString name = write(QString::fromLatin1(c.name), LoopLines(2));
         StatisticsFiles single;
         single.OpenPath(name);
-        EXPECT_EQ(single.Loop.DataSetCount, c.read ? 1 : 0) << c.name;
-        EXPECT_EQ(single.LastPath, name);
+        EXPECT_EQ(single.Result().Loop.DataSetCount, c.read ? 1 : 0) << c.name;
+        EXPECT_EQ(single.Result().LastPath, name);
         if (c.read) {
-            EXPECT_EQ(single.SingleFileName, name) << c.name;
-            EXPECT_EQ(single.DirectoryLabel, AbbreviateDirectoryLabel(WithTrailingSeparator(dir.path())));
-            EXPECT_TRUE(single.CaptionFolder.isEmpty()); // the document makes the single-file caption
+            EXPECT_EQ(single.Result().SingleFileName, name) << c.name;
+            EXPECT_EQ(single.Result().DirectoryLabel, AbbreviateDirectoryLabel(WithTrailingSeparator(dir.path())));
+            EXPECT_TRUE(single.Result().CaptionFolder.isEmpty()); // the document makes the single-file caption
         }
     }
 
@@ -212,10 +221,10 @@ TEST_F(StatisticsFilesTest, SinglePathsByMarker)
 
     // A missing file with a marker reads nothing and clears the label.
     files.OpenPath(path(QStringLiteral("peerstats.20200101")));
-    EXPECT_TRUE(files.DirectoryLabel.isEmpty());
+    EXPECT_TRUE(files.Result().DirectoryLabel.isEmpty());
     EXPECT_EQ(records(), 5);
     files.OpenPath(QString());
-    EXPECT_TRUE(files.LastPath.isEmpty());
+    EXPECT_TRUE(files.Result().LastPath.isEmpty());
 }
 
 TEST_F(StatisticsFilesTest, ListOrderFirstMarksAndClearing)
@@ -224,32 +233,28 @@ TEST_F(StatisticsFilesTest, ListOrderFirstMarksAndClearing)
     const QString loop19 = write(QStringLiteral("LoopStats.20200419.gz"), GzipBytes(LoopLines(3, 58958)));
     const QString peer19 = write(QStringLiteral("peerstats.20200419"), "58958 1.0 192.168.1.10 9424 0.1 0.2 0.3 0.4\n");
     const QString clock = write(QStringLiteral("clockstats.20200417"), "x\n");
-    files.PeerRecords.appendLine("stale");
-    files.Loop.StartAfresh();
-    files.Loop.Lengthen(1);
-    files.Loop.PointCounts[0] = 1;
+    readEarlier();
 
     files.OpenFileList({ peer19, loop19, clock, loop18, peer19 });
-    EXPECT_EQ(names(files.FileList),
+    EXPECT_EQ(names(files.Result().FileList),
         (QStringList { "clockstats.20200417", "loopstats.20200418", "LoopStats.20200419.gz", "peerstats.20200419",
             "peerstats.20200419" }));
     EXPECT_EQ(records(), 5); // started afresh by the first loop file
-    EXPECT_EQ(files.PeerRecords.size(), 2u); // afresh, and the name given twice is read twice
-    EXPECT_EQ(names(files.LoopFilesRead), (QStringList { "loopstats.20200418", "LoopStats.20200419.gz" }));
-    EXPECT_EQ(files.CaptionFolder, WithTrailingSeparator(dir.path()));
+    EXPECT_EQ(files.Result().PeerRecords.size(), 2u); // afresh, and the name given twice is read twice
+    EXPECT_EQ(names(files.Result().LoopFilesRead), (QStringList { "loopstats.20200418", "LoopStats.20200419.gz" }));
+    EXPECT_EQ(files.Result().CaptionFolder, WithTrailingSeparator(dir.path()));
 
-    // A list with no accepted name empties the four lists and keeps the stores.
-    files.SelectedPeers = QStringList { QStringLiteral("192.168.1.10") };
-    const QString folder = files.CaptionFolder;
-    const double captionTime = files.CaptionTime;
-    files.OpenFileList({ write(QStringLiteral("loopstats"), LoopLines(1)) });
-    EXPECT_TRUE(files.FileList.isEmpty());
-    EXPECT_TRUE(files.LoopFilesRead.isEmpty());
-    EXPECT_TRUE(files.PeerFilesRead.isEmpty());
-    EXPECT_TRUE(files.SelectedPeers.isEmpty());
+    // A list with no accepted name empties the three lists, says that what was open is
+    // forgotten (the document then forgets the peers chosen of it) and keeps the stores.
+    const QString folder = files.Result().CaptionFolder;
+    const double captionTime = files.Result().CaptionTime;
+    EXPECT_FALSE(files.OpenFileList({ write(QStringLiteral("loopstats"), LoopLines(1)) }));
+    EXPECT_TRUE(files.Result().FileList.isEmpty());
+    EXPECT_TRUE(files.Result().LoopFilesRead.isEmpty());
+    EXPECT_TRUE(files.Result().PeerFilesRead.isEmpty());
     EXPECT_EQ(records(), 5);
-    EXPECT_EQ(files.CaptionFolder, folder);
-    EXPECT_EQ(files.CaptionTime, captionTime);
+    EXPECT_EQ(files.Result().CaptionFolder, folder);
+    EXPECT_EQ(files.Result().CaptionTime, captionTime);
 }
 
 TEST_F(StatisticsFilesTest, ListOfDirectories)
@@ -259,12 +264,12 @@ TEST_F(StatisticsFilesTest, ListOfDirectories)
     WriteBytes(path(QStringLiteral("a/loopstats.20200419")), LoopLines(4));
     files.OpenFileList({ path(QStringLiteral("a")) });
     EXPECT_EQ(records(), 4);
-    EXPECT_EQ(files.LastPath, path(QStringLiteral("a")));
-    EXPECT_TRUE(files.FileList.isEmpty());
+    EXPECT_EQ(files.Result().LastPath, path(QStringLiteral("a")));
+    EXPECT_TRUE(files.Result().FileList.isEmpty());
 
     StatisticsFiles two;
     two.OpenFileList({ path(QStringLiteral("a")), path(QStringLiteral("b")) });
-    EXPECT_EQ(two.Loop.DataSetCount, 0);
+    EXPECT_EQ(two.Result().Loop.DataSetCount, 0);
 }
 
 TEST_F(StatisticsFilesTest, ReloadOfAListRereadsTheList)
@@ -275,7 +280,7 @@ TEST_F(StatisticsFilesTest, ReloadOfAListRereadsTheList)
     write(QStringLiteral("loopstats.20200419"), LoopLines(7));
     files.RereadLastOpened();
     EXPECT_EQ(records(), 9);
-    EXPECT_EQ(files.FileList.size(), 2);
+    EXPECT_EQ(files.Result().FileList.size(), 2);
 }
 
 TEST_F(StatisticsFilesTest, EntriesThatAreNotFilesDoNotTakeTheFirstMark)
@@ -293,13 +298,13 @@ TEST_F(StatisticsFilesTest, EntriesThatAreNotFilesDoNotTakeTheFirstMark)
     files.RereadLastOpened();
     files.RereadLastOpened();
     EXPECT_EQ(records(), 3);
-    EXPECT_EQ(files.PeerRecords.size(), 1u);
-    EXPECT_EQ(names(files.PeerFilesRead), QStringList { "peerstats.20200419" });
+    EXPECT_EQ(files.Result().PeerRecords.size(), 1u);
+    EXPECT_EQ(names(files.Result().PeerFilesRead), QStringList { "peerstats.20200419" });
 
     // The FIFO given alone is not read either.
     StatisticsFiles single;
     single.OpenPath(path(QStringLiteral("loopstats.20200101")));
-    EXPECT_EQ(single.Loop.DataSetCount, 0);
+    EXPECT_EQ(single.Result().Loop.DataSetCount, 0);
 }
 
 TEST_F(StatisticsFilesTest, VanishedDirectoryAndUndecodableNames)
@@ -330,11 +335,11 @@ TEST_F(StatisticsFilesTest, VanishedDirectoryAndUndecodableNames)
 TEST_F(StatisticsFilesTest, LoopReaderRecordsAndLatestTime)
 {
     const QString first = write(QStringLiteral("loopstats.20200530"), ExampleLine + "\n" + ExampleLine);
-    files.ReadLoopFile(first, true);
+    files.ReadFile(NtpLoopstats(), first, true);
     ASSERT_EQ(records(), 2);
-    EXPECT_DOUBLE_EQ(files.Loop.LoopOffsets[0][0], 0.123);
-    EXPECT_DOUBLE_EQ(files.LatestTime, 43982 + 3600.5 / 86400);
-    EXPECT_EQ(files.LoopFileLines.size(), 2u);
+    EXPECT_DOUBLE_EQ(files.Result().Loop.LoopOffsets[0][0], 0.123);
+    EXPECT_DOUBLE_EQ(files.Result().LatestTime, 43982 + 3600.5 / 86400);
+    EXPECT_EQ(files.Result().LoopFileLines.size(), 2u);
 
     // A second file appends; its last line (a line being written, cut short) is skipped
     // and leaves the "up to" time as it was; skipped lines leave fill values behind.
@@ -343,51 +348,53 @@ TEST_F(StatisticsFilesTest, LoopReaderRecordsAndLatestTime)
         "garbage\n"
         "59001 120.0 0.0 0.000 0.000030 0.000000 8\n"
         "59001 180.0 0.000");
-    files.ReadLoopFile(second, false);
+    files.ReadFile(NtpLoopstats(), second, false);
     ASSERT_EQ(records(), 4);
-    EXPECT_DOUBLE_EQ(files.Loop.LoopOffsets[0][2], -0.2);
-    EXPECT_EQ(files.Loop.LoopPollExponents[0][2], 7);
-    EXPECT_EQ(files.Loop.LoopPollExponents[0][3], 8);
-    EXPECT_EQ(files.Loop.LoopFrequencies[0][3], 0.0); // restart: frequency exactly 0
-    EXPECT_DOUBLE_EQ(files.LatestTime, 43982 + 3600.5 / 86400);
-    ASSERT_EQ(files.Loop.LoopTimes[0].size(), 6u);
-    EXPECT_EQ(files.Loop.LoopPollExponents[0][5], 6);
-    EXPECT_EQ(files.Loop.LoopTimes[0][5], 0.0);
-    EXPECT_EQ(names(files.LoopFilesRead), (QStringList { "loopstats.20200530", "loopstats.20200531" }));
+    EXPECT_DOUBLE_EQ(files.Result().Loop.LoopOffsets[0][2], -0.2);
+    EXPECT_EQ(files.Result().Loop.LoopPollExponents[0][2], 7);
+    EXPECT_EQ(files.Result().Loop.LoopPollExponents[0][3], 8);
+    EXPECT_EQ(files.Result().Loop.LoopFrequencies[0][3], 0.0); // restart: frequency exactly 0
+    EXPECT_DOUBLE_EQ(files.Result().LatestTime, 43982 + 3600.5 / 86400);
+    ASSERT_EQ(files.Result().Loop.LoopTimes[0].size(), 6u);
+    EXPECT_EQ(files.Result().Loop.LoopPollExponents[0][5], 6);
+    EXPECT_EQ(files.Result().Loop.LoopTimes[0][5], 0.0);
+    EXPECT_EQ(names(files.Result().LoopFilesRead), (QStringList { "loopstats.20200530", "loopstats.20200531" }));
 
     // The time stamps are stored in UTC as written, the same at every reading.
-    files.ReadLoopFile(first, true);
-    EXPECT_EQ(files.Loop.LoopTimes[0][0], 43982 + 3600.5 / 86400);
-    EXPECT_EQ(files.Loop.DataSetNames, std::vector<QString> { QStringLiteral("loopstats") });
+    files.ReadFile(NtpLoopstats(), first, true);
+    EXPECT_EQ(files.Result().Loop.LoopTimes[0][0], 43982 + 3600.5 / 86400);
+    EXPECT_EQ(files.Result().Loop.DataSetNames, std::vector<QString> { QStringLiteral("loopstats") });
 }
 
 TEST_F(StatisticsFilesTest, LoopReaderFailures)
 {
     QDir(dir.path()).mkdir(QStringLiteral("sub"));
     const QString empty = write(QStringLiteral("sub/loopstats.20200101"), "");
-    files.LatestTime = 7;
-    files.ReadLoopFile(empty, true);
-    EXPECT_EQ(files.Loop.DataSetCount, 1);
+    readEarlier();
+    const double latest = files.Result().LatestTime;
+    ASSERT_GT(latest, 0);
+    files.ReadFile(NtpLoopstats(), empty, true);
+    EXPECT_EQ(files.Result().Loop.DataSetCount, 1);
     EXPECT_EQ(records(), 0);
-    EXPECT_EQ(files.LoopFilesRead, QStringList { empty });
-    EXPECT_EQ(files.LatestTime, 7);
+    EXPECT_EQ(files.Result().LoopFilesRead, QStringList { empty });
+    EXPECT_EQ(files.Result().LatestTime, latest);
 
     // A plain file that cannot be read leaves the directory and the list alone.
-    files.ReadLoopFile(path(QStringLiteral("loopstats.20200102")), false);
-    EXPECT_EQ(files.LoopDirectory, path(QStringLiteral("sub/")));
-    EXPECT_EQ(files.LoopFilesRead.size(), 1);
+    files.ReadFile(NtpLoopstats(), path(QStringLiteral("loopstats.20200102")), false);
+    EXPECT_EQ(files.Result().LoopDirectory, path(QStringLiteral("sub/")));
+    EXPECT_EQ(files.Result().LoopFilesRead.size(), 1);
 
     // A gzip file that cannot be decoded is a file without lines, not named as read.
     const QString badGz = write(QStringLiteral("loopstats.20200103.gz"), "plain text");
-    files.ReadLoopFile(badGz, false);
-    EXPECT_EQ(files.LoopDirectory, WithTrailingSeparator(dir.path()));
-    EXPECT_EQ(files.LoopFilesRead.size(), 1);
+    files.ReadFile(NtpLoopstats(), badGz, false);
+    EXPECT_EQ(files.Result().LoopDirectory, WithTrailingSeparator(dir.path()));
+    EXPECT_EQ(files.Result().LoopFilesRead.size(), 1);
     EXPECT_EQ(records(), 0);
 
     // Appending to a store that was never started starts it.
     StatisticsFiles fresh;
-    fresh.ReadLoopFile(write(QStringLiteral("loopstats.20200104"), LoopLines(2)), false);
-    EXPECT_EQ(fresh.Loop.PointCounts, std::vector<std::int32_t> { 2 });
+    fresh.ReadFile(NtpLoopstats(), write(QStringLiteral("loopstats.20200104"), LoopLines(2)), false);
+    EXPECT_EQ(fresh.Result().Loop.PointCounts, std::vector<std::int32_t> { 2 });
 }
 
 TEST_F(StatisticsFilesTest, PeerLinesBecomeRecordsInFileOrder)
@@ -401,14 +408,14 @@ TEST_F(StatisticsFilesTest, PeerLinesBecomeRecordsInFileOrder)
     const QString first = write(QStringLiteral("peerstats.20260101.gz"), GzipBytes(variants));
     const QString second = write(QStringLiteral("peerstats.20260102"), "61001 1.0 192.168.1.10 9424 0 0 0 0\n");
 
-    files.PeerRecords.appendLine("stale");
-    files.ReadPeerFile(path(QStringLiteral("peerstats.20251231")), true); // missing: nothing changes
-    EXPECT_EQ(files.PeerRecords.size(), 1u);
-    EXPECT_FALSE(files.HavePeerData);
+    readEarlier();
+    files.ReadFile(NtpPeerstats(), path(QStringLiteral("peerstats.20251231")), true); // missing: nothing changes
+    EXPECT_EQ(files.Result().PeerRecords.size(), 1u);
+    EXPECT_TRUE(files.Result().HavePeerData);
 
-    files.ReadPeerFile(first, true);
-    files.ReadPeerFile(second, false);
-    const PeerRecordStore& records = files.PeerRecords;
+    files.ReadFile(NtpPeerstats(), first, true);
+    files.ReadFile(NtpPeerstats(), second, false);
+    const PeerRecordStore& records = files.Result().PeerRecords;
     ASSERT_EQ(records.size(), 7u);
     const auto address = [&](std::size_t i) { return records.Address(records.Peers()[i]); };
     const auto usable = [&](std::size_t i) { return (records.Flags()[i] & PeerRecordStore::HasValues) != 0; };
@@ -428,12 +435,12 @@ TEST_F(StatisticsFilesTest, PeerLinesBecomeRecordsInFileOrder)
     EXPECT_EQ(records.Peers()[6], records.Peers()[3]);
     EXPECT_EQ(records.UtcTimes()[6], DateTimeFromMjd(61001, 1.0));
     EXPECT_TRUE(usable(6));
-    EXPECT_EQ(files.PeerFilesRead, (QStringList { first, second }));
-    EXPECT_TRUE(files.HavePeerData);
+    EXPECT_EQ(files.Result().PeerFilesRead, (QStringList { first, second }));
+    EXPECT_TRUE(files.Result().HavePeerData);
 
-    files.ReadPeerFile(write(QStringLiteral("peerstats.20260103"), ""), true);
-    EXPECT_TRUE(files.PeerRecords.empty());
-    EXPECT_FALSE(files.HavePeerData);
+    files.ReadFile(NtpPeerstats(), write(QStringLiteral("peerstats.20260103"), ""), true);
+    EXPECT_TRUE(files.Result().PeerRecords.empty());
+    EXPECT_FALSE(files.Result().HavePeerData);
 }
 
 } // namespace

@@ -33,13 +33,13 @@ QStringList FileNames(const QStringList& paths)
 
 std::int32_t Records(const StatisticsFiles& files)
 {
-    return files.Loop.DataSetCount ? files.Loop.PointCounts[0] : -1;
+    return files.Result().Loop.DataSetCount ? files.Result().Loop.PointCounts[0] : -1;
 }
 
 // Whether the store's records ascend in time.
 bool TimesAscend(const StatisticsFiles& files)
 {
-    const auto& times = files.Loop.LoopTimes[0];
+    const auto& times = files.Result().Loop.LoopTimes[0];
     return std::is_sorted(times.begin(), times.begin() + Records(files));
 }
 
@@ -240,29 +240,29 @@ TEST_F(ReaderDiscoveryTest, AFamilyNameGivenAloneIsReadByItsText)
     const QString renamed = write(QStringLiteral("loopstats.txt"), LoopLines(4));
     files.OpenPath(renamed);
     EXPECT_EQ(Records(files), 4);
-    EXPECT_EQ(files.LoopFilesRead, QStringList { renamed });
-    EXPECT_EQ(files.SingleFileName, renamed);
+    EXPECT_EQ(files.Result().LoopFilesRead, QStringList { renamed });
+    EXPECT_EQ(files.Result().SingleFileName, renamed);
 
     StatisticsFiles peers;
     const QString peersAsLoop = writeGzip(QStringLiteral("loopstats-copy.gz"), PeerLines(3));
     peers.OpenPath(peersAsLoop);
-    EXPECT_EQ(peers.Loop.DataSetCount, 0);
-    EXPECT_EQ(peers.PeerRecords.size(), 3u);
-    EXPECT_EQ(peers.PeerFilesRead, QStringList { peersAsLoop });
-    EXPECT_TRUE(peers.HavePeerData);
-    EXPECT_EQ(peers.SingleFileName, peersAsLoop);
+    EXPECT_EQ(peers.Result().Loop.DataSetCount, 0);
+    EXPECT_EQ(peers.Result().PeerRecords.size(), 3u);
+    EXPECT_EQ(peers.Result().PeerFilesRead, QStringList { peersAsLoop });
+    EXPECT_TRUE(peers.Result().HavePeerData);
+    EXPECT_EQ(peers.Result().SingleFileName, peersAsLoop);
 
     StatisticsFiles empty;
     const QString nothing = write(QStringLiteral("loopstats.new"), "");
     empty.OpenPath(nothing);
     EXPECT_EQ(Records(empty), 0);
-    EXPECT_EQ(empty.LoopFilesRead, QStringList { nothing });
+    EXPECT_EQ(empty.Result().LoopFilesRead, QStringList { nothing });
 
     // A dated name is read by its name whatever it holds.
     StatisticsFiles dated;
     dated.OpenPath(write(QStringLiteral("loopstats.20251207"), PeerLines(3)));
     EXPECT_EQ(Records(dated), 0);
-    EXPECT_TRUE(dated.PeerRecords.empty());
+    EXPECT_TRUE(dated.Result().PeerRecords.empty());
 }
 
 TEST_F(ReaderDiscoveryTest, NamesThatSayNothingAreReadByTheReaderThatRecognisesThem)
@@ -276,37 +276,41 @@ TEST_F(ReaderDiscoveryTest, NamesThatSayNothingAreReadByTheReaderThatRecognisesT
     WriteZip(zipped, { { "x", LoopLines(7) } });
 
     files.OpenFileList({ notes, garbage, zipped, mydata, day });
-    EXPECT_EQ(FileNames(files.FileList), (QStringList { "loopstats.20251207", "mydata", "notes.gz" }));
+    EXPECT_EQ(FileNames(files.Result().FileList), (QStringList { "loopstats.20251207", "mydata", "notes.gz" }));
     EXPECT_EQ(Records(files), 2002);
     EXPECT_TRUE(TimesAscend(files));
-    EXPECT_EQ(files.LoopFilesRead, (QStringList { day, mydata }));
-    EXPECT_EQ(files.PeerRecords.size(), 3u);
-    EXPECT_EQ(files.PeerFilesRead, QStringList { notes });
+    EXPECT_EQ(files.Result().LoopFilesRead, (QStringList { day, mydata }));
+    EXPECT_EQ(files.Result().PeerRecords.size(), 3u);
+    EXPECT_EQ(files.Result().PeerFilesRead, QStringList { notes });
 
     // A reload reads them the same way again.
     files.RereadLastOpened();
     EXPECT_EQ(Records(files), 2002);
-    EXPECT_EQ(files.PeerRecords.size(), 3u);
+    EXPECT_EQ(files.Result().PeerRecords.size(), 3u);
 
     // A list of names nobody recognises is a list with no accepted name.
     files.OpenFileList({ garbage, zipped });
-    EXPECT_TRUE(files.FileList.isEmpty());
-    EXPECT_TRUE(files.LoopFilesRead.isEmpty());
+    EXPECT_TRUE(files.Result().FileList.isEmpty());
+    EXPECT_TRUE(files.Result().LoopFilesRead.isEmpty());
     EXPECT_EQ(Records(files), 2002);
 
     // Given alone, too: a recognised text is read, anything else changes nothing.
     StatisticsFiles single;
     single.OpenPath(mydata);
     EXPECT_EQ(Records(single), 2000);
-    EXPECT_EQ(single.SingleFileName, mydata);
-    EXPECT_EQ(single.DirectoryLabel, AbbreviateDirectoryLabel(WithTrailingSeparator(dir.path())));
+    EXPECT_EQ(single.Result().SingleFileName, mydata);
+    EXPECT_EQ(single.Result().DirectoryLabel, AbbreviateDirectoryLabel(WithTrailingSeparator(dir.path())));
     for (const QString& unread : { garbage, zipped }) {
         StatisticsFiles alone;
-        alone.DirectoryLabel = QStringLiteral("kept");
+        const QString folder = path(QStringLiteral("nothing"));
+        QDir().mkpath(folder);
+        alone.OpenPath(folder); // a folder without statistics: a label and nothing read
+        const QString kept = alone.Result().DirectoryLabel;
+        ASSERT_FALSE(kept.isEmpty());
         alone.OpenPath(unread);
-        EXPECT_EQ(alone.Loop.DataSetCount, 0) << unread.toStdString();
-        EXPECT_TRUE(alone.SingleFileName.isEmpty());
-        EXPECT_EQ(alone.DirectoryLabel, QStringLiteral("kept"));
+        EXPECT_EQ(alone.Result().Loop.DataSetCount, 0) << unread.toStdString();
+        EXPECT_TRUE(alone.Result().SingleFileName.isEmpty());
+        EXPECT_EQ(alone.Result().DirectoryLabel, kept);
     }
 }
 
@@ -318,7 +322,7 @@ TEST_F(ReaderDiscoveryTest, TextsAreNotRecognisedThroughPipes)
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const QString real = write(QStringLiteral("loopstats.20251207"), LoopLines(2));
     files.OpenFileList({ pipe, real });
-    EXPECT_EQ(files.FileList, QStringList { real });
+    EXPECT_EQ(files.Result().FileList, QStringList { real });
     EXPECT_EQ(Records(files), 2);
     files.OpenPath(pipe);
     EXPECT_EQ(Records(files), 2);
@@ -382,11 +386,11 @@ TEST_F(ReaderDiscoveryTest, DirectoriesOfWeekMonthAndYearFilesReadEveryLineInPer
 
         StatisticsFiles scanned;
         scanned.OpenPath(periods.path());
-        EXPECT_EQ(FileNames(scanned.LoopFilesRead), loopNames);
-        EXPECT_EQ(FileNames(scanned.PeerFilesRead), peerNames);
+        EXPECT_EQ(FileNames(scanned.Result().LoopFilesRead), loopNames);
+        EXPECT_EQ(FileNames(scanned.Result().PeerFilesRead), peerNames);
         EXPECT_EQ(Records(scanned), loopLines);
         EXPECT_TRUE(TimesAscend(scanned));
-        EXPECT_EQ(scanned.PeerRecords.size(), peerLines);
+        EXPECT_EQ(scanned.Result().PeerRecords.size(), peerLines);
 
         // The same names in a list, given in reverse, are read in the same order.
         QStringList list;
@@ -394,11 +398,11 @@ TEST_F(ReaderDiscoveryTest, DirectoriesOfWeekMonthAndYearFilesReadEveryLineInPer
             list.prepend(periods.filePath(name));
         StatisticsFiles listed;
         listed.OpenFileList(list);
-        EXPECT_EQ(FileNames(listed.LoopFilesRead), loopNames);
-        EXPECT_EQ(FileNames(listed.PeerFilesRead), peerNames);
+        EXPECT_EQ(FileNames(listed.Result().LoopFilesRead), loopNames);
+        EXPECT_EQ(FileNames(listed.Result().PeerFilesRead), peerNames);
         EXPECT_EQ(Records(listed), loopLines);
         EXPECT_TRUE(TimesAscend(listed));
-        EXPECT_DOUBLE_EQ(listed.LatestTime, scanned.LatestTime);
+        EXPECT_DOUBLE_EQ(listed.Result().LatestTime, scanned.Result().LatestTime);
     }
 }
 
@@ -445,15 +449,15 @@ TEST_F(ReaderDiscoveryTest, AReaderMayOrderItsFilesByTheirText)
     write(QStringLiteral("peerstats.20251207"), PeerLines(1));
 
     logs.OpenPath(dir.path());
-    EXPECT_EQ(
-        FileNames(logs.LoopFilesRead), (QStringList { "clock.log.2.gz", "clock.log.1", "clock.log", "clock.log.3" }));
+    EXPECT_EQ(FileNames(logs.Result().LoopFilesRead),
+        (QStringList { "clock.log.2.gz", "clock.log.1", "clock.log", "clock.log.3" }));
     EXPECT_EQ(Records(logs), 9);
     EXPECT_TRUE(TimesAscend(logs));
-    EXPECT_EQ(logs.PeerRecords.size(), 1u);
+    EXPECT_EQ(logs.Result().PeerRecords.size(), 1u);
 
     logs.OpenFileList({ path(QStringLiteral("clock.log")), path(QStringLiteral("clock.log.2.gz")),
         path(QStringLiteral("clock.log.1")) });
-    EXPECT_EQ(FileNames(logs.FileList), (QStringList { "clock.log.2.gz", "clock.log.1", "clock.log" }));
+    EXPECT_EQ(FileNames(logs.Result().FileList), (QStringList { "clock.log.2.gz", "clock.log.1", "clock.log" }));
     EXPECT_TRUE(TimesAscend(logs));
 
     // Without ntpd's loop reader, a loopstats name is nobody's.

@@ -40,8 +40,9 @@ int main(int argc, char** argv)
     const QString outDir = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(outDir);
 
-    StatisticsFiles files;
-    files.OpenPath(QString::fromLocal8Bit(argv[1]));
+    StatisticsFiles reading;
+    reading.OpenPath(QString::fromLocal8Bit(argv[1]));
+    const ReadingResult& files = reading.Result();
 
     struct Named
     {
