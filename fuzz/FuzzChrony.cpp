@@ -63,13 +63,13 @@ std::optional<double> Slowly(const std::vector<Entry>& entries, std::string_view
 void CheckPeer(const ChronyPeerRecord& peer, std::string_view line, const std::vector<Entry>& jitters,
     const ChronySourceHistory& history, double utcTime)
 {
-    FuzzCheck(Within(peer.address, line), "the peer address is part of its line");
-    FuzzCheck(Finite(peer.time) && Finite(peer.offset) && Finite(peer.delay) && Finite(peer.dispersion),
+    FuzzCheck(Within(peer.Address, line), "the peer address is part of its line");
+    FuzzCheck(Finite(peer.Time) && Finite(peer.Offset) && Finite(peer.Delay) && Finite(peer.Dispersion),
         "peer values are finite");
-    FuzzCheck(!peer.jitter || Finite(*peer.jitter), "a peer jitter is finite");
-    FuzzCheck(peer.jitter == history.LatestAtOrBefore(peer.address, utcTime), "the jitter is the history's");
+    FuzzCheck(!peer.Jitter || Finite(*peer.Jitter), "a peer jitter is finite");
+    FuzzCheck(peer.Jitter == history.LatestAtOrBefore(peer.Address, utcTime), "the jitter is the history's");
     if (jitters.size() < 2000)
-        FuzzCheck(peer.jitter == Slowly(jitters, peer.address, utcTime), "the jitter is the latest at or before");
+        FuzzCheck(peer.Jitter == Slowly(jitters, peer.Address, utcTime), "the jitter is the latest at or before");
 }
 
 // A peer record as the readers make it: a peer, a time, and offset, delay and dispersion
@@ -161,29 +161,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             + ParseChronyStatisticsLine(line, s) + ParseChronyRefclockLine(line, r);
         FuzzCheck(kinds <= 1, "a line is of one log's kind at most");
         if (ParseChronyTrackingLine(line, t)) {
-            FuzzCheck(Within(t.reference, line) && PlausibleTime(t.time), "tracking reference and time");
-            FuzzCheck(Finite(t.frequency) && Finite(t.offset) && Finite(t.offsetDeviation) && Finite(t.maxError),
+            FuzzCheck(Within(t.Reference, line) && PlausibleTime(t.Time), "tracking reference and time");
+            FuzzCheck(Finite(t.Frequency) && Finite(t.Offset) && Finite(t.OffsetDeviation) && Finite(t.MaxError),
                 "tracking values are finite");
-            FuzzCheck(t.leap == 'N' || t.leap == '+' || t.leap == '-' || t.leap == '?', "tracking leap status");
+            FuzzCheck(t.Leap == 'N' || t.Leap == '+' || t.Leap == '-' || t.Leap == '?', "tracking leap status");
             tracking.push_back(t);
         }
         if (ParseChronyMeasurementLine(line, m)) {
-            FuzzCheck(Within(m.source, line) && PlausibleTime(m.time), "measurement source and time");
-            FuzzCheck(Finite(m.offset) && Finite(m.peerDelay) && Finite(m.peerDispersion), "measurement values");
+            FuzzCheck(Within(m.Source, line) && PlausibleTime(m.Time), "measurement source and time");
+            FuzzCheck(Finite(m.Offset) && Finite(m.PeerDelay) && Finite(m.PeerDispersion), "measurement values");
             AddPollOf(pollHistory, m);
-            polls.push_back({ std::string(m.source), m.time, static_cast<double>(m.localPoll) });
+            polls.push_back({ std::string(m.Source), m.Time, static_cast<double>(m.LocalPoll) });
             measurements.emplace_back(m, line);
         }
         if (ParseChronyStatisticsLine(line, s)) {
-            FuzzCheck(Within(s.source, line) && PlausibleTime(s.time), "statistics source and time");
-            FuzzCheck(Finite(s.standardDeviation) && Finite(s.estimatedOffset), "statistics values");
+            FuzzCheck(Within(s.Source, line) && PlausibleTime(s.Time), "statistics source and time");
+            FuzzCheck(Finite(s.StandardDeviation) && Finite(s.EstimatedOffset), "statistics values");
             AddJitterOf(jitterHistory, s);
-            jitters.push_back({ std::string(s.source), s.time, s.standardDeviation });
+            jitters.push_back({ std::string(s.Source), s.Time, s.StandardDeviation });
         }
         if (ParseChronyRefclockLine(line, r)) {
-            FuzzCheck(Within(r.refId, line) && PlausibleTime(r.time), "refclock id and time");
-            FuzzCheck(r.filtered == !r.rawError.has_value(), "a raw error exactly on raw samples");
-            FuzzCheck(Finite(r.cookedError) && Finite(r.dispersion), "refclock values");
+            FuzzCheck(Within(r.RefId, line) && PlausibleTime(r.Time), "refclock id and time");
+            FuzzCheck(r.Filtered == !r.RawError.has_value(), "a raw error exactly on raw samples");
+            FuzzCheck(Finite(r.CookedError) && Finite(r.Dispersion), "refclock values");
             refclocks.emplace_back(r, line);
         }
     }
@@ -199,32 +199,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t i = 0; i < tracking.size(); ++i) {
             ChronyLoopRecord loop;
             const bool mapped = ChronyTrackingToLoop(tracking[i], pollHistory, loop);
-            FuzzCheck(mapped || tracking[i].leap == '?' || std::fabs(tracking[i].offset) > 1e300
-                    || std::fabs(tracking[i].offsetDeviation) > 1e300,
+            FuzzCheck(mapped || tracking[i].Leap == '?' || std::fabs(tracking[i].Offset) > 1e300
+                    || std::fabs(tracking[i].OffsetDeviation) > 1e300,
                 "only unsynchronised or overflowing tracking lines give no loop record");
             if (!mapped)
                 continue;
-            FuzzCheck(tracking[i].leap != '?', "an unsynchronised line gives no loop record");
-            FuzzCheck(Finite(loop.time) && Finite(loop.offset) && Finite(loop.frequency) && Finite(loop.jitter),
+            FuzzCheck(tracking[i].Leap != '?', "an unsynchronised line gives no loop record");
+            FuzzCheck(Finite(loop.Time) && Finite(loop.Offset) && Finite(loop.Frequency) && Finite(loop.Jitter),
                 "loop values are finite");
-            const auto poll = pollHistory.LatestAtOrBefore(tracking[i].reference, tracking[i].time);
-            FuzzCheck(loop.pollExponent.has_value() == poll.has_value(), "a poll exactly when there is one");
+            const auto poll = pollHistory.LatestAtOrBefore(tracking[i].Reference, tracking[i].Time);
+            FuzzCheck(loop.PollExponent.has_value() == poll.has_value(), "a poll exactly when there is one");
             if (polls.size() < 2000) {
-                const auto expected = Slowly(polls, tracking[i].reference, tracking[i].time);
+                const auto expected = Slowly(polls, tracking[i].Reference, tracking[i].Time);
                 FuzzCheck(expected == poll, "the poll is the latest at or before");
-                FuzzCheck(!loop.pollExponent || *loop.pollExponent == static_cast<std::int32_t>(*expected),
+                FuzzCheck(!loop.PollExponent || *loop.PollExponent == static_cast<std::int32_t>(*expected),
                     "the record's poll is the looked-up one");
             }
         }
         for (const auto& [m, line] : measurements)
-            CheckPeer(ChronyMeasurementToPeer(m, jitterHistory), line, jitters, jitterHistory, m.time);
+            CheckPeer(ChronyMeasurementToPeer(m, jitterHistory), line, jitters, jitterHistory, m.Time);
         for (const auto& [r, line] : refclocks) {
             ChronyPeerRecord peer;
             const bool mapped = ChronyRefclockToPeer(r, jitterHistory, peer);
-            FuzzCheck(mapped == r.filtered, "only filtered refclock samples are peer records");
+            FuzzCheck(mapped == r.Filtered, "only filtered refclock samples are peer records");
             if (mapped) {
-                FuzzCheck(peer.delay == 0, "a refclock has no delay");
-                CheckPeer(peer, line, jitters, jitterHistory, r.time);
+                FuzzCheck(peer.Delay == 0, "a refclock has no delay");
+                CheckPeer(peer, line, jitters, jitterHistory, r.Time);
             }
         }
     }
@@ -233,11 +233,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const ChronyTrackingLine& t : tracking) {
         ChronyLoopRecord loop;
         if (ChronyTrackingToLoop(t, pollHistory, loop))
-            trackingPolls.push_back(loop.pollExponent);
+            trackingPolls.push_back(loop.PollExponent);
     }
     std::size_t peerRecords = measurements.size();
     for (const auto& [r, line] : refclocks)
-        peerRecords += r.filtered;
+        peerRecords += r.Filtered;
     ThroughTheReaders(text, trackingPolls, peerRecords);
     return 0;
 }

@@ -27,7 +27,7 @@ bool SameValue(const std::optional<RegistryValue>& a, const std::optional<Regist
         return false;
     if (!a)
         return true;
-    return a->kind == b->kind && a->dword == b->dword && a->text == b->text;
+    return a->Kind == b->Kind && a->Dword == b->Dword && a->Text == b->Text;
 }
 
 void CheckSameValues(const RegistryDocument& a, const RegistryDocument& b)
@@ -74,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     changed.Set(Key, QStringLiteral("PlotHours"), RegistryValue::Dword(number));
     changed.Set(Key, QStringLiteral("MaxPeerOffset"), RegistryValue::String(text));
     RegistryValue expandValue;
-    expandValue.kind = RegistryValue::Kind::ExpandString;
-    expandValue.text = expand;
+    expandValue.Kind = RegistryValue::Type::ExpandString;
+    expandValue.Text = expand;
     changed.Set(Key, QStringLiteral("FormState"), expandValue);
 
     const std::optional<RegistryDocument> saved = RegistryDocument::Parse(changed.Serialize());

@@ -127,7 +127,7 @@ BENCHMARK(BM_FullRebuild)
 void BM_MovingAverage(benchmark::State& state)
 {
     const LoopStore& store = YearStore();
-    const TMovingAverage average(state.range(0) != 0, 6);
+    const MovingAverage average(state.range(0) != 0, 6);
     const std::int32_t last = YearSamples - 1;
     const std::int32_t first = last - 57600;
     std::vector<double> out(57601);

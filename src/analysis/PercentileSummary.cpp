@@ -164,20 +164,20 @@ std::vector<double> ValuesAtPlaces(const FiniteScaledValues& values, std::span<c
 {
     struct Place
     {
-        std::size_t rank; // among the values whose keys start with prefix
-        std::uint64_t prefix = 0; // the first `known` bits of the key
-        int known = 0;
-        std::size_t candidates = 0;
+        std::size_t Rank; // among the values whose keys start with prefix
+        std::uint64_t Prefix = 0; // the first `known` bits of the key
+        int Known = 0;
+        std::size_t Candidates = 0;
     };
-    const auto startsWith = [](std::uint64_t key, const Place& p) { return key >> (64 - p.known) == p.prefix; };
+    const auto startsWith = [](std::uint64_t key, const Place& p) { return key >> (64 - p.Known) == p.Prefix; };
     const auto narrow = [](Place& p, const DigitCounts& counts) {
         std::size_t digit = 0;
-        while (digit + 1 < counts.size() && p.rank >= counts[digit])
-            p.rank -= counts[digit++];
-        const int width = DigitWidth(p.known);
-        p.prefix = (p.prefix << width) | digit;
-        p.known += width;
-        p.candidates = counts[digit];
+        while (digit + 1 < counts.size() && p.Rank >= counts[digit])
+            p.Rank -= counts[digit++];
+        const int width = DigitWidth(p.Known);
+        p.Prefix = (p.Prefix << width) | digit;
+        p.Known += width;
+        p.Candidates = counts[digit];
     };
     std::vector<Place> wanted;
     for (const std::size_t place : places) {
@@ -189,15 +189,15 @@ std::vector<double> ValuesAtPlaces(const FiniteScaledValues& values, std::span<c
     for (;;) {
         std::vector<std::uint64_t> starts; // the distinct prefixes to count the next digit of
         for (const Place& p : wanted) {
-            if (p.candidates > FewEnough && p.known < 64
-                && std::find(starts.begin(), starts.end(), p.prefix) == starts.end())
-                starts.push_back(p.prefix);
+            if (p.Candidates > FewEnough && p.Known < 64
+                && std::find(starts.begin(), starts.end(), p.Prefix) == starts.end())
+                starts.push_back(p.Prefix);
         }
         if (starts.empty())
             break;
         int known = 0;
         for (const Place& p : wanted)
-            known = p.candidates > FewEnough && p.known < 64 ? p.known : known;
+            known = p.Candidates > FewEnough && p.Known < 64 ? p.Known : known;
         std::vector<DigitCounts> counts(starts.size(), DigitCounts(std::size_t { 1 } << DigitWidth(known)));
         // The least and greatest key under each prefix: when they are one, so is the
         // value at every place there (a clock's delay that never changes, say), and no
@@ -220,12 +220,12 @@ std::vector<double> ValuesAtPlaces(const FiniteScaledValues& values, std::span<c
             }
         });
         for (Place& p : wanted) {
-            if (p.candidates <= FewEnough || p.known == 64)
+            if (p.Candidates <= FewEnough || p.Known == 64)
                 continue;
-            const auto s = std::size_t(std::find(starts.begin(), starts.end(), p.prefix) - starts.begin());
+            const auto s = std::size_t(std::find(starts.begin(), starts.end(), p.Prefix) - starts.begin());
             if (lowest[s] == highest[s]) {
-                p.prefix = lowest[s];
-                p.known = 64;
+                p.Prefix = lowest[s];
+                p.Known = 64;
             } else {
                 narrow(p, counts[s]);
             }
@@ -237,8 +237,8 @@ std::vector<double> ValuesAtPlaces(const FiniteScaledValues& values, std::span<c
     std::vector<std::vector<double>> candidates(wanted.size());
     bool copy = false;
     for (std::size_t k = 0; k < wanted.size(); ++k) {
-        if (wanted[k].known == 64)
-            found[k] = FromOrderKey(wanted[k].prefix);
+        if (wanted[k].Known == 64)
+            found[k] = FromOrderKey(wanted[k].Prefix);
         else
             copy = true;
     }
@@ -246,8 +246,8 @@ std::vector<double> ValuesAtPlaces(const FiniteScaledValues& values, std::span<c
         std::vector<std::uint64_t> prefixes;
         std::vector<int> known;
         for (const Place& p : wanted) {
-            prefixes.push_back(p.prefix);
-            known.push_back(p.known);
+            prefixes.push_back(p.Prefix);
+            known.push_back(p.Known);
         }
         const std::vector<std::uint8_t> firstDigits = FirstDigitsOf(prefixes, known, shared);
         values.ForEach([&](double v) {
@@ -255,16 +255,16 @@ std::vector<double> ValuesAtPlaces(const FiniteScaledValues& values, std::span<c
             if (!firstDigits[DigitOf(key, shared)])
                 return;
             for (std::size_t k = 0; k < wanted.size(); ++k) {
-                if (wanted[k].known < 64 && startsWith(key, wanted[k]))
+                if (wanted[k].Known < 64 && startsWith(key, wanted[k]))
                     candidates[k].push_back(v);
             }
         });
         for (std::size_t k = 0; k < wanted.size(); ++k) {
-            if (wanted[k].known == 64)
+            if (wanted[k].Known == 64)
                 continue;
             std::vector<double>& c = candidates[k];
-            std::nth_element(c.begin(), c.begin() + std::ptrdiff_t(wanted[k].rank), c.end());
-            found[k] = c[wanted[k].rank];
+            std::nth_element(c.begin(), c.begin() + std::ptrdiff_t(wanted[k].Rank), c.end());
+            found[k] = c[wanted[k].Rank];
         }
     }
     return found;

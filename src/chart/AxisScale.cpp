@@ -95,10 +95,10 @@ double DecadeAbove(double value)
 double AxisScale::ToPixel(double value, double p0, double p1) const
 {
     double fraction;
-    if (logarithmic)
-        fraction = value > 0 ? std::log(value / minimum) / std::log(maximum / minimum) : -1e6;
+    if (Logarithmic)
+        fraction = value > 0 ? std::log(value / Minimum) / std::log(Maximum / Minimum) : -1e6;
     else
-        fraction = (value - minimum) / (maximum - minimum);
+        fraction = (value - Minimum) / (Maximum - Minimum);
     if (!std::isfinite(fraction))
         fraction = fraction > 0 ? 1e6 : -1e6;
     // Far-off points are kept far off but within what the rasteriser handles.
@@ -109,18 +109,18 @@ double AxisScale::ToPixel(double value, double p0, double p1) const
 double AxisScale::FromPixel(double pixel, double p0, double p1) const
 {
     const double fraction = p1 == p0 ? 0.0 : (pixel - p0) / (p1 - p0);
-    if (logarithmic)
-        return minimum * std::pow(maximum / minimum, fraction);
-    return minimum + fraction * (maximum - minimum);
+    if (Logarithmic)
+        return Minimum * std::pow(Maximum / Minimum, fraction);
+    return Minimum + fraction * (Maximum - Minimum);
 }
 
 AxisScale MakeDrawableScale(double minimum, double maximum, bool logarithmic)
 {
     AxisScale scale;
-    scale.logarithmic = logarithmic;
+    scale.Logarithmic = logarithmic;
     if (!std::isfinite(minimum) || !std::isfinite(maximum)) {
-        scale.minimum = logarithmic ? 1.0 : 0.0;
-        scale.maximum = logarithmic ? 10.0 : 1.0;
+        scale.Minimum = logarithmic ? 1.0 : 0.0;
+        scale.Maximum = logarithmic ? 10.0 : 1.0;
         return scale;
     }
     if (minimum > maximum)
@@ -142,8 +142,8 @@ AxisScale MakeDrawableScale(double minimum, double maximum, bool logarithmic)
         minimum -= half;
         maximum += half;
     }
-    scale.minimum = minimum;
-    scale.maximum = maximum;
+    scale.Minimum = minimum;
+    scale.Maximum = maximum;
     return scale;
 }
 
@@ -184,7 +184,7 @@ AxisScale ResolveAxisScale(const TChart& chart, const TChartAxis& axis)
         }
     }
     AxisScale scale = MakeDrawableScale(low, high, log);
-    scale.decades = log && axis.DecadeTicks();
+    scale.Decades = log && axis.DecadeTicks();
     return scale;
 }
 

@@ -73,15 +73,15 @@ DateTimeTicks MakeDateTimeTicks(double minimum, double maximum, int maxTicks)
     const double spanSeconds = (maximum - minimum) * SecondsPerDay;
     for (const double step : steps)
         if (spanSeconds / step <= maxTicks + 1e-6) {
-            result.stepSeconds = step;
-            result.ticks = Multiples(minimum, maximum, step / SecondsPerDay);
+            result.StepSeconds = step;
+            result.Ticks = Multiples(minimum, maximum, step / SecondsPerDay);
             return result;
         }
     // Weeks and beyond: whole weeks, starting on Mondays (day 2 was a Monday).
     const double weeks = NiceLinearStep(spanSeconds / (7 * SecondsPerDay), maxTicks);
     const double stepDays = 7.0 * std::max(1.0, std::round(weeks));
-    result.stepSeconds = stepDays * SecondsPerDay;
-    result.ticks = Multiples(minimum, maximum, stepDays, 2.0);
+    result.StepSeconds = stepDays * SecondsPerDay;
+    result.Ticks = Multiples(minimum, maximum, stepDays, 2.0);
     return result;
 }
 

@@ -15,8 +15,8 @@ std::vector<double> LinearTicks(double minimum, double maximum, int maxTicks, do
 // (weeks start on Mondays); stepSeconds tells the caller which unit was chosen.
 struct DateTimeTicks
 {
-    std::vector<double> ticks;
-    double stepSeconds = 0.0;
+    std::vector<double> Ticks;
+    double StepSeconds = 0.0;
 };
 DateTimeTicks MakeDateTimeTicks(double minimum, double maximum, int maxTicks);
 

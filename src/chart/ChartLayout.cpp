@@ -31,42 +31,42 @@ QFont MakeFont(int pixelSize, bool bold)
 
 bool IsTimeOfDay(const AxisScale& scale)
 {
-    return scale.minimum >= 0.0 && scale.maximum <= 1.0 + 1e-9;
+    return scale.Minimum >= 0.0 && scale.Maximum <= 1.0 + 1e-9;
 }
 
 int LabelWidth(const QFontMetrics& metrics, const AxisTick& tick)
 {
-    return std::max(metrics.horizontalAdvance(tick.label), metrics.horizontalAdvance(tick.secondLine));
+    return std::max(metrics.horizontalAdvance(tick.Label), metrics.horizontalAdvance(tick.SecondLine));
 }
 
 // Pixel positions for the ticks of a vertical or horizontal axis.
 void PlaceTicks(std::vector<AxisTick>& ticks, const AxisScale& scale, double p0, double p1)
 {
     for (AxisTick& tick : ticks)
-        tick.pixel = scale.ToPixel(tick.value, p0, p1);
+        tick.Pixel = scale.ToPixel(tick.Value, p0, p1);
 }
 
 // Faint lines at 2 to 9 times each power of ten, only while every decade has its tick
 // and the decades are wide enough (at least 40 pixels) for eight lines to stay apart.
 void PlaceMinorLines(AxisLayout& axis, double p0, double p1)
 {
-    const AxisScale& scale = axis.scale;
-    if (!scale.logarithmic || !scale.decades || axis.ticks.size() < 2)
+    const AxisScale& scale = axis.Scale;
+    if (!scale.Logarithmic || !scale.Decades || axis.Ticks.size() < 2)
         return;
-    if (std::fabs(axis.ticks[1].value / axis.ticks[0].value - 10.0) > 1e-6)
+    if (std::fabs(axis.Ticks[1].Value / axis.Ticks[0].Value - 10.0) > 1e-6)
         return;
-    const double decades = std::log10(scale.maximum / scale.minimum);
+    const double decades = std::log10(scale.Maximum / scale.Minimum);
     if (!(std::fabs(p1 - p0) / decades >= 40))
         return;
-    for (const double value : DecadeMinorTicks(scale.minimum, scale.maximum, 40))
-        axis.minorPixels.push_back(scale.ToPixel(value, p0, p1));
+    for (const double value : DecadeMinorTicks(scale.Minimum, scale.Maximum, 40))
+        axis.MinorPixels.push_back(scale.ToPixel(value, p0, p1));
 }
 
 std::vector<AxisTick> AxisTicksFor(const TChartAxis& axis, const AxisLayout& layout, int maxTicks)
 {
-    if (layout.dateTime)
-        return MakeDateTimeTicks(layout.scale, axis.DateTimeFormat(), maxTicks);
-    return MakeValueTicks(layout.scale, axis.AxisValuesFormat(), maxTicks);
+    if (layout.DateTime)
+        return MakeDateTimeTicks(layout.Scale, axis.DateTimeFormat(), maxTicks);
+    return MakeValueTicks(layout.Scale, axis.AxisValuesFormat(), maxTicks);
 }
 
 // The bottom axis's ticks, thinned until neighbouring labels keep a clear gap.
@@ -78,11 +78,11 @@ std::vector<AxisTick> BottomTicks(
     std::vector<AxisTick> ticks;
     for (int attempt = 0; attempt < 8; ++attempt) {
         ticks = AxisTicksFor(axis, layout, maxTicks);
-        PlaceTicks(ticks, layout.scale, left, right);
+        PlaceTicks(ticks, layout.Scale, left, right);
         bool crowded = false;
         for (std::size_t i = 1; i < ticks.size() && !crowded; ++i) {
             const double needed = (LabelWidth(metrics, ticks[i - 1]) + LabelWidth(metrics, ticks[i])) / 2.0 + 12;
-            crowded = ticks[i].pixel - ticks[i - 1].pixel < needed;
+            crowded = ticks[i].Pixel - ticks[i - 1].Pixel < needed;
         }
         if (!crowded || maxTicks <= 2)
             break;
@@ -100,8 +100,8 @@ int AxisBlockWidth(
     const TChartAxis& axis, const AxisLayout& layout, const QFontMetrics& labels, const QFontMetrics& titles)
 {
     int width = TickLength + Gap;
-    for (const AxisTick& tick : layout.ticks) {
-        const QString text = tick.secondLine.isEmpty() ? tick.label : tick.label + QLatin1Char(' ') + tick.secondLine;
+    for (const AxisTick& tick : layout.Ticks) {
+        const QString text = tick.SecondLine.isEmpty() ? tick.Label : tick.Label + QLatin1Char(' ') + tick.SecondLine;
         width = std::max(width, TickLength + Gap + labels.horizontalAdvance(text));
     }
     if (!axis.Title().Caption().isEmpty())
@@ -132,12 +132,12 @@ QFont Legend()
 std::vector<AxisTick> MakeValueTicks(const AxisScale& scale, const QString& pattern, int maxTicks)
 {
     std::vector<double> values;
-    if (scale.logarithmic && scale.decades)
-        values = DecadeTicks(scale.minimum, scale.maximum, maxTicks);
-    else if (scale.logarithmic)
-        values = LogTicks(scale.minimum, scale.maximum, maxTicks);
+    if (scale.Logarithmic && scale.Decades)
+        values = DecadeTicks(scale.Minimum, scale.Maximum, maxTicks);
+    else if (scale.Logarithmic)
+        values = LogTicks(scale.Minimum, scale.Maximum, maxTicks);
     else
-        values = LinearTicks(scale.minimum, scale.maximum, maxTicks, std::pow(10.0, -MaximumDecimals(pattern)));
+        values = LinearTicks(scale.Minimum, scale.Maximum, maxTicks, std::pow(10.0, -MaximumDecimals(pattern)));
     std::vector<AxisTick> ticks;
     ticks.reserve(values.size());
     for (const double value : values)
@@ -147,27 +147,27 @@ std::vector<AxisTick> MakeValueTicks(const AxisScale& scale, const QString& patt
 
 std::vector<AxisTick> MakeDateTimeTicks(const AxisScale& scale, const QString& pattern, int maxTicks)
 {
-    const DateTimeTicks made = ::MakeDateTimeTicks(scale.minimum, scale.maximum, maxTicks);
+    const DateTimeTicks made = ::MakeDateTimeTicks(scale.Minimum, scale.Maximum, maxTicks);
     QString timePattern = pattern.isEmpty() ? QStringLiteral("hh:nn") : pattern;
-    if (made.stepSeconds < 60 && !timePattern.contains(QLatin1String("ss")))
+    if (made.StepSeconds < 60 && !timePattern.contains(QLatin1String("ss")))
         timePattern += QStringLiteral(":ss");
     const bool timeOfDay = IsTimeOfDay(scale);
-    const bool datesOnly = !timeOfDay && made.stepSeconds >= 86400;
+    const bool datesOnly = !timeOfDay && made.StepSeconds >= 86400;
 
     std::vector<AxisTick> ticks;
-    ticks.reserve(made.ticks.size());
+    ticks.reserve(made.Ticks.size());
     double previousDay = std::nan("");
-    for (const double value : made.ticks) {
+    for (const double value : made.Ticks) {
         AxisTick tick { value, 0.0, QString(), QString() };
         const double day = std::floor(value + 0.5 / 86400);
         if (datesOnly)
-            tick.label = ChartDateTimeLabel(value, DateLinePattern);
+            tick.Label = ChartDateTimeLabel(value, DateLinePattern);
         else {
-            tick.label = ChartDateTimeLabel(value, timePattern);
+            tick.Label = ChartDateTimeLabel(value, timePattern);
             if (timeOfDay && std::fabs(value - 1.0) < 1e-9)
-                tick.label.replace(QStringLiteral("00:00"), QStringLiteral("24:00"));
+                tick.Label.replace(QStringLiteral("00:00"), QStringLiteral("24:00"));
             else if (!timeOfDay && day != previousDay)
-                tick.secondLine = ChartDateTimeLabel(value, DateLinePattern);
+                tick.SecondLine = ChartDateTimeLabel(value, DateLinePattern);
         }
         previousDay = day;
         ticks.push_back(std::move(tick));
@@ -177,30 +177,30 @@ std::vector<AxisTick> MakeDateTimeTicks(const AxisScale& scale, const QString& p
 
 std::optional<std::size_t> LegendSeriesAt(const ChartLayout& layout, QPoint point)
 {
-    if (layout.legendEntries.empty() || !layout.legend.contains(point))
+    if (layout.LegendEntries.empty() || !layout.Legend.contains(point))
         return std::nullopt;
     // The rows as the renderer draws them.
     const int lineHeight = QFontMetrics(ChartFonts::Legend()).lineSpacing() + 2;
-    const int row = (point.y() - layout.legend.top() - LegendPadding) / lineHeight;
-    if (point.y() < layout.legend.top() + LegendPadding || row >= int(layout.legendEntries.size()))
+    const int row = (point.y() - layout.Legend.top() - LegendPadding) / lineHeight;
+    if (point.y() < layout.Legend.top() + LegendPadding || row >= int(layout.LegendEntries.size()))
         return std::nullopt;
     // A cut legend's last row is the ellipsis, not its series.
-    if (layout.legendTruncated && row + 1 == int(layout.legendEntries.size()))
+    if (layout.LegendTruncated && row + 1 == int(layout.LegendEntries.size()))
         return std::nullopt;
-    return layout.legendEntries[std::size_t(row)].series;
+    return layout.LegendEntries[std::size_t(row)].Series;
 }
 
 ChartLayout LayoutChart(const TChart& chart, const QRect& rectangle, const std::optional<ChartViewRange>& view)
 {
     ChartLayout layout;
-    layout.outer = rectangle;
+    layout.Outer = rectangle;
 
     const bool pixels = chart.MarginUnits() == MarginUnits::Pixels;
     auto margin = [&](int value, int extent) { return pixels ? value : value * extent / 100; };
-    layout.inner = rectangle.adjusted(margin(chart.MarginLeft(), rectangle.width()),
+    layout.Inner = rectangle.adjusted(margin(chart.MarginLeft(), rectangle.width()),
         margin(chart.MarginTop(), rectangle.height()), -margin(chart.MarginRight(), rectangle.width()),
         -margin(chart.MarginBottom(), rectangle.height()));
-    const QRect inner = layout.inner;
+    const QRect inner = layout.Inner;
 
     const QFontMetrics titleMetrics(ChartFonts::Title());
     const QFontMetrics axisTitleMetrics(ChartFonts::AxisTitle());
@@ -211,62 +211,62 @@ ChartLayout LayoutChart(const TChart& chart, const QRect& rectangle, const std::
     int top = inner.top();
     if (!chart.TitleLines().empty()) {
         const int height = int(chart.TitleLines().size()) * titleMetrics.lineSpacing();
-        layout.title = QRect(inner.left(), top, inner.width(), height);
+        layout.Title = QRect(inner.left(), top, inner.width(), height);
         top += height + Gap;
     }
 
     // Axes: which are shown, their ranges and label kind.
     const bool noSeries = chart.SeriesCount() == 0;
-    layout.bottom.visible = true;
-    layout.left.visible = true;
-    layout.right.visible = noSeries || RightAxisInUse(chart);
-    layout.bottom.dateTime = AxisShowsDateTime(chart, chart.BottomAxis());
-    layout.left.dateTime = AxisShowsDateTime(chart, chart.LeftAxis());
-    layout.right.dateTime = AxisShowsDateTime(chart, chart.RightAxis());
-    layout.bottom.scale = ResolveAxisScale(chart, chart.BottomAxis());
-    layout.left.scale = ResolveAxisScale(chart, chart.LeftAxis());
-    layout.right.scale = ResolveAxisScale(chart, chart.RightAxis());
+    layout.Bottom.Visible = true;
+    layout.Left.Visible = true;
+    layout.Right.Visible = noSeries || RightAxisInUse(chart);
+    layout.Bottom.DateTime = AxisShowsDateTime(chart, chart.BottomAxis());
+    layout.Left.DateTime = AxisShowsDateTime(chart, chart.LeftAxis());
+    layout.Right.DateTime = AxisShowsDateTime(chart, chart.RightAxis());
+    layout.Bottom.Scale = ResolveAxisScale(chart, chart.BottomAxis());
+    layout.Left.Scale = ResolveAxisScale(chart, chart.LeftAxis());
+    layout.Right.Scale = ResolveAxisScale(chart, chart.RightAxis());
     if (view) {
-        layout.bottom.scale = MakeDrawableScale(view->xMinimum, view->xMaximum, chart.BottomAxis().Logarithmic());
-        layout.left.scale = MakeDrawableScale(view->leftMinimum, view->leftMaximum, chart.LeftAxis().Logarithmic());
-        layout.right.scale = MakeDrawableScale(view->rightMinimum, view->rightMaximum, chart.RightAxis().Logarithmic());
-        for (auto [axisLayout, axis] : { std::pair { &layout.bottom, &chart.BottomAxis() },
-                 std::pair { &layout.left, &chart.LeftAxis() }, std::pair { &layout.right, &chart.RightAxis() } })
-            axisLayout->scale.decades = axis->Logarithmic() && axis->DecadeTicks();
+        layout.Bottom.Scale = MakeDrawableScale(view->XMinimum, view->XMaximum, chart.BottomAxis().Logarithmic());
+        layout.Left.Scale = MakeDrawableScale(view->LeftMinimum, view->LeftMaximum, chart.LeftAxis().Logarithmic());
+        layout.Right.Scale = MakeDrawableScale(view->RightMinimum, view->RightMaximum, chart.RightAxis().Logarithmic());
+        for (auto [axisLayout, axis] : { std::pair { &layout.Bottom, &chart.BottomAxis() },
+                 std::pair { &layout.Left, &chart.LeftAxis() }, std::pair { &layout.Right, &chart.RightAxis() } })
+            axisLayout->Scale.Decades = axis->Logarithmic() && axis->DecadeTicks();
     }
 
     // The legend on the right, as wide as its longest text but never more than a third.
-    layout.legendEntries = LegendEntries(chart, LegendEntryLimit);
+    layout.LegendEntries = LegendEntries(chart, LegendEntryLimit);
     int right = inner.right() + 1;
-    if (!layout.legendEntries.empty()) {
+    if (!layout.LegendEntries.empty()) {
         int textWidth = 0;
-        for (const LegendEntry& entry : layout.legendEntries)
-            textWidth = std::max(textWidth, legendMetrics.horizontalAdvance(entry.text));
+        for (const LegendEntry& entry : layout.LegendEntries)
+            textWidth = std::max(textWidth, legendMetrics.horizontalAdvance(entry.Text));
         const int width = std::min(2 * LegendPadding + LegendSwatch + Gap + textWidth + 2, inner.width() / 3);
         const int lineHeight = legendMetrics.lineSpacing() + 2;
         const int legendTop = top + labelMetrics.height() / 2;
         const int available = std::max(0, inner.bottom() - legendTop - 2 * LegendPadding);
         const std::size_t fitting = std::size_t(std::max(0, available / lineHeight));
-        if (layout.legendEntries.size() > fitting) {
-            layout.legendEntries.resize(fitting);
-            layout.legendTruncated = true;
+        if (layout.LegendEntries.size() > fitting) {
+            layout.LegendEntries.resize(fitting);
+            layout.LegendTruncated = true;
         }
-        if (!layout.legendEntries.empty() && width > 2 * LegendPadding + LegendSwatch) {
-            const int height = int(layout.legendEntries.size()) * lineHeight + 2 * LegendPadding;
-            layout.legend = QRect(right - width, legendTop, width, height);
+        if (!layout.LegendEntries.empty() && width > 2 * LegendPadding + LegendSwatch) {
+            const int height = int(layout.LegendEntries.size()) * lineHeight + 2 * LegendPadding;
+            layout.Legend = QRect(right - width, legendTop, width, height);
             right -= width + 2 * Gap;
         } else
-            layout.legendEntries.clear();
+            layout.LegendEntries.clear();
     }
 
     // Bottom block: tick labels (one or two lines), the title and the foot.
-    const int bottomLines = layout.bottom.dateTime ? 2 : 1;
+    const int bottomLines = layout.Bottom.DateTime ? 2 : 1;
     int bottomHeight = TickLength + 2 + bottomLines * labelMetrics.height();
     if (!chart.BottomAxis().Title().Caption().isEmpty())
         bottomHeight += Gap + axisTitleMetrics.height();
     if (!chart.Foot().isEmpty()) {
         const int height = axisTitleMetrics.height();
-        layout.foot = QRect(inner.left(), inner.bottom() + 1 - height, inner.width(), height);
+        layout.Foot = QRect(inner.left(), inner.bottom() + 1 - height, inner.width(), height);
         bottomHeight += Gap + height;
     }
     // Half a label of room above the plot so that the top value label is not cut.
@@ -275,53 +275,53 @@ ChartLayout LayoutChart(const TChart& chart, const QRect& rectangle, const std::
     const int roughHeight = std::max(1, plotBottom - plotTop);
 
     // Stacked panes share the height, each axis labelled on the left beside its own pane.
-    layout.stacked = chart.StackedPanes() && layout.right.visible;
-    const int paneHeight = layout.stacked ? std::max(1, (roughHeight - PaneGap) / 2) : roughHeight;
-    layout.left.ticks = AxisTicksFor(chart.LeftAxis(), layout.left, VerticalMaxTicks(labelMetrics, paneHeight));
-    int leftWidth = AxisBlockWidth(chart.LeftAxis(), layout.left, labelMetrics, axisTitleMetrics);
+    layout.Stacked = chart.StackedPanes() && layout.Right.Visible;
+    const int paneHeight = layout.Stacked ? std::max(1, (roughHeight - PaneGap) / 2) : roughHeight;
+    layout.Left.Ticks = AxisTicksFor(chart.LeftAxis(), layout.Left, VerticalMaxTicks(labelMetrics, paneHeight));
+    int leftWidth = AxisBlockWidth(chart.LeftAxis(), layout.Left, labelMetrics, axisTitleMetrics);
     int rightWidth = labelMetrics.horizontalAdvance(QStringLiteral("00:00")) / 2 + Gap;
-    if (layout.right.visible) {
-        layout.right.ticks = AxisTicksFor(chart.RightAxis(), layout.right, VerticalMaxTicks(labelMetrics, paneHeight));
-        const int width = AxisBlockWidth(chart.RightAxis(), layout.right, labelMetrics, axisTitleMetrics);
-        if (layout.stacked)
+    if (layout.Right.Visible) {
+        layout.Right.Ticks = AxisTicksFor(chart.RightAxis(), layout.Right, VerticalMaxTicks(labelMetrics, paneHeight));
+        const int width = AxisBlockWidth(chart.RightAxis(), layout.Right, labelMetrics, axisTitleMetrics);
+        if (layout.Stacked)
             leftWidth = std::max(leftWidth, width);
         else
             rightWidth = width;
     }
     const int plotLeft = inner.left() + leftWidth;
     const int plotRight = right - 1 - rightWidth;
-    layout.bottom.ticks = BottomTicks(chart.BottomAxis(), layout.bottom, labelMetrics, plotLeft, plotRight);
+    layout.Bottom.Ticks = BottomTicks(chart.BottomAxis(), layout.Bottom, labelMetrics, plotLeft, plotRight);
 
     // A date-time axis without any date line needs only one line of labels.
-    const bool twoLines = std::any_of(layout.bottom.ticks.begin(), layout.bottom.ticks.end(),
-        [](const AxisTick& t) { return !t.secondLine.isEmpty(); });
+    const bool twoLines = std::any_of(layout.Bottom.Ticks.begin(), layout.Bottom.Ticks.end(),
+        [](const AxisTick& t) { return !t.SecondLine.isEmpty(); });
     if (bottomLines == 2 && !twoLines)
         plotBottom += labelMetrics.height();
 
-    layout.plot = QRect(QPoint(plotLeft, plotTop), QPoint(plotRight, plotBottom));
-    layout.upperPane = layout.plot;
-    layout.lowerPane = layout.plot;
-    if (layout.stacked) {
-        const int upperHeight = (layout.plot.height() - PaneGap) / 2;
-        layout.upperPane.setHeight(upperHeight);
-        layout.lowerPane.setTop(layout.plot.top() + upperHeight + PaneGap);
+    layout.Plot = QRect(QPoint(plotLeft, plotTop), QPoint(plotRight, plotBottom));
+    layout.UpperPane = layout.Plot;
+    layout.LowerPane = layout.Plot;
+    if (layout.Stacked) {
+        const int upperHeight = (layout.Plot.height() - PaneGap) / 2;
+        layout.UpperPane.setHeight(upperHeight);
+        layout.LowerPane.setTop(layout.Plot.top() + upperHeight + PaneGap);
     }
-    if (!layout.HasPlot() || layout.upperPane.height() < 8 || layout.lowerPane.height() < 8) {
-        layout.plot = QRect();
-        layout.upperPane = QRect();
-        layout.lowerPane = QRect();
-        layout.bottom.ticks.clear();
-        layout.left.ticks.clear();
-        layout.right.ticks.clear();
+    if (!layout.HasPlot() || layout.UpperPane.height() < 8 || layout.LowerPane.height() < 8) {
+        layout.Plot = QRect();
+        layout.UpperPane = QRect();
+        layout.LowerPane = QRect();
+        layout.Bottom.Ticks.clear();
+        layout.Left.Ticks.clear();
+        layout.Right.Ticks.clear();
         return layout;
     }
     const auto paneBottom = [](const QRect& pane) { return double(pane.top() + pane.height() - 1); };
-    PlaceTicks(layout.bottom.ticks, layout.bottom.scale, layout.PlotLeft(), layout.PlotRight());
-    PlaceTicks(layout.left.ticks, layout.left.scale, paneBottom(layout.upperPane), layout.upperPane.top());
-    PlaceTicks(layout.right.ticks, layout.right.scale, paneBottom(layout.lowerPane), layout.lowerPane.top());
-    PlaceMinorLines(layout.bottom, layout.PlotLeft(), layout.PlotRight());
-    PlaceMinorLines(layout.left, paneBottom(layout.upperPane), layout.upperPane.top());
-    if (layout.stacked)
-        PlaceMinorLines(layout.right, paneBottom(layout.lowerPane), layout.lowerPane.top());
+    PlaceTicks(layout.Bottom.Ticks, layout.Bottom.Scale, layout.PlotLeft(), layout.PlotRight());
+    PlaceTicks(layout.Left.Ticks, layout.Left.Scale, paneBottom(layout.UpperPane), layout.UpperPane.top());
+    PlaceTicks(layout.Right.Ticks, layout.Right.Scale, paneBottom(layout.LowerPane), layout.LowerPane.top());
+    PlaceMinorLines(layout.Bottom, layout.PlotLeft(), layout.PlotRight());
+    PlaceMinorLines(layout.Left, paneBottom(layout.UpperPane), layout.UpperPane.top());
+    if (layout.Stacked)
+        PlaceMinorLines(layout.Right, paneBottom(layout.LowerPane), layout.LowerPane.top());
     return layout;
 }

@@ -16,56 +16,56 @@ class TChart;
 
 struct AxisTick
 {
-    double value = 0.0;
-    double pixel = 0.0;
-    QString label;
-    QString secondLine; // the date under a time label where the day changes
+    double Value = 0.0;
+    double Pixel = 0.0;
+    QString Label;
+    QString SecondLine; // the date under a time label where the day changes
 };
 
 struct AxisLayout
 {
-    bool visible = false;
-    bool dateTime = false;
-    AxisScale scale;
-    std::vector<AxisTick> ticks;
+    bool Visible = false;
+    bool DateTime = false;
+    AxisScale Scale;
+    std::vector<AxisTick> Ticks;
     // Pixels of the faint grid lines between the ticks of a decade axis; empty otherwise.
-    std::vector<double> minorPixels;
+    std::vector<double> MinorPixels;
 };
 
 // Where everything of a chart goes inside a rectangle; shared by the renderer and by the
 // widget, which maps mouse positions back to values with it.
 struct ChartLayout
 {
-    QRect outer;
-    QRect inner; // inside the margins
-    QRect title;
-    QRect foot; // the line under the chart; null without one
-    QRect plot; // empty when the rectangle is too small for axes
+    QRect Outer;
+    QRect Inner; // inside the margins
+    QRect Title;
+    QRect Foot; // the line under the chart; null without one
+    QRect Plot; // empty when the rectangle is too small for axes
     // Where the left and the right axis's series are drawn: both the plot, or with stacked
     // panes its upper and lower part.
-    QRect upperPane;
-    QRect lowerPane;
-    bool stacked = false;
-    QRect legend;
-    std::vector<LegendEntry> legendEntries;
-    bool legendTruncated = false;
-    AxisLayout bottom;
-    AxisLayout left;
-    AxisLayout right;
+    QRect UpperPane;
+    QRect LowerPane;
+    bool Stacked = false;
+    QRect Legend;
+    std::vector<LegendEntry> LegendEntries;
+    bool LegendTruncated = false;
+    AxisLayout Bottom;
+    AxisLayout Left;
+    AxisLayout Right;
 
-    bool HasPlot() const { return plot.width() >= 8 && plot.height() >= 8; }
-    double PlotLeft() const { return plot.left(); }
-    double PlotRight() const { return plot.left() + plot.width() - 1; }
-    double PlotTop() const { return plot.top(); }
-    double PlotBottom() const { return plot.top() + plot.height() - 1; }
-    double XToPixel(double x) const { return bottom.scale.ToPixel(x, PlotLeft(), PlotRight()); }
-    const QRect& PaneOf(VerticalAxis axis) const { return axis == VerticalAxis::Left ? upperPane : lowerPane; }
-    const AxisLayout& AxisOf(VerticalAxis axis) const { return axis == VerticalAxis::Left ? left : right; }
+    bool HasPlot() const { return Plot.width() >= 8 && Plot.height() >= 8; }
+    double PlotLeft() const { return Plot.left(); }
+    double PlotRight() const { return Plot.left() + Plot.width() - 1; }
+    double PlotTop() const { return Plot.top(); }
+    double PlotBottom() const { return Plot.top() + Plot.height() - 1; }
+    double XToPixel(double x) const { return Bottom.Scale.ToPixel(x, PlotLeft(), PlotRight()); }
+    const QRect& PaneOf(VerticalAxis axis) const { return axis == VerticalAxis::Left ? UpperPane : LowerPane; }
+    const AxisLayout& AxisOf(VerticalAxis axis) const { return axis == VerticalAxis::Left ? Left : Right; }
     // A value of a series drawn against `axis`, as a pixel row of its pane.
     double YToPixel(VerticalAxis axis, double y) const
     {
         const QRect& pane = PaneOf(axis);
-        return AxisOf(axis).scale.ToPixel(y, pane.top() + pane.height() - 1, pane.top());
+        return AxisOf(axis).Scale.ToPixel(y, pane.top() + pane.height() - 1, pane.top());
     }
 };
 

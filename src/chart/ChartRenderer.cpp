@@ -40,15 +40,15 @@ void DrawTurnedText(QPainter& painter, const QString& text, QPointF centre, int 
 
 void DrawTitle(QPainter& painter, const TChart& chart, const ChartLayout& layout)
 {
-    if (layout.title.isNull())
+    if (layout.Title.isNull())
         return;
     painter.setFont(ChartFonts::Title());
     painter.setPen(TextColour);
     const QFontMetrics metrics(painter.font());
-    int y = layout.title.top();
+    int y = layout.Title.top();
     for (const QString& line : chart.TitleLines()) {
-        const QString shown = metrics.elidedText(line, Qt::ElideRight, layout.title.width());
-        painter.drawText(QRect(layout.title.left(), y, layout.title.width(), metrics.lineSpacing()),
+        const QString shown = metrics.elidedText(line, Qt::ElideRight, layout.Title.width());
+        painter.drawText(QRect(layout.Title.left(), y, layout.Title.width(), metrics.lineSpacing()),
             Qt::AlignHCenter | Qt::AlignVCenter, shown);
         y += metrics.lineSpacing();
     }
@@ -58,37 +58,37 @@ void DrawTitle(QPainter& painter, const TChart& chart, const ChartLayout& layout
 // the vertical axis drawn in it.
 void DrawFoot(QPainter& painter, const TChart& chart, const ChartLayout& layout)
 {
-    if (layout.foot.isNull())
+    if (layout.Foot.isNull())
         return;
     painter.setFont(ChartFonts::AxisTitle());
     painter.setPen(TextColour);
     const QFontMetrics metrics(painter.font());
-    painter.drawText(layout.foot, Qt::AlignHCenter | Qt::AlignVCenter,
-        metrics.elidedText(chart.Foot(), Qt::ElideRight, layout.foot.width()));
+    painter.drawText(layout.Foot, Qt::AlignHCenter | Qt::AlignVCenter,
+        metrics.elidedText(chart.Foot(), Qt::ElideRight, layout.Foot.width()));
 }
 
 void DrawPaneGrid(QPainter& painter, const QRect& pane, const ChartLayout& layout, const AxisLayout& vertical,
     const QColor& gridColour, const QColor& minorColour)
 {
     painter.setPen(QPen(minorColour, 0));
-    for (const double pixel : layout.bottom.minorPixels) {
+    for (const double pixel : layout.Bottom.MinorPixels) {
         const int x = int(std::lround(pixel));
         if (x > pane.left() && x < pane.right())
             painter.drawLine(x, pane.top() + 1, x, pane.bottom() - 1);
     }
-    for (const double pixel : vertical.minorPixels) {
+    for (const double pixel : vertical.MinorPixels) {
         const int y = int(std::lround(pixel));
         if (y > pane.top() && y < pane.bottom())
             painter.drawLine(pane.left() + 1, y, pane.right() - 1, y);
     }
     painter.setPen(QPen(gridColour, 0));
-    for (const AxisTick& tick : layout.bottom.ticks) {
-        const int x = int(std::lround(tick.pixel));
+    for (const AxisTick& tick : layout.Bottom.Ticks) {
+        const int x = int(std::lround(tick.Pixel));
         if (x > pane.left() && x < pane.right())
             painter.drawLine(x, pane.top() + 1, x, pane.bottom() - 1);
     }
-    for (const AxisTick& tick : vertical.ticks) {
-        const int y = int(std::lround(tick.pixel));
+    for (const AxisTick& tick : vertical.Ticks) {
+        const int y = int(std::lround(tick.Pixel));
         if (y > pane.top() && y < pane.bottom())
             painter.drawLine(pane.left() + 1, y, pane.right() - 1, y);
     }
@@ -96,9 +96,9 @@ void DrawPaneGrid(QPainter& painter, const QRect& pane, const ChartLayout& layou
 
 void DrawGrid(QPainter& painter, const ChartLayout& layout, const QColor& gridColour, const QColor& minorColour)
 {
-    DrawPaneGrid(painter, layout.upperPane, layout, layout.left, gridColour, minorColour);
-    if (layout.stacked)
-        DrawPaneGrid(painter, layout.lowerPane, layout, layout.right, gridColour, minorColour);
+    DrawPaneGrid(painter, layout.UpperPane, layout, layout.Left, gridColour, minorColour);
+    if (layout.Stacked)
+        DrawPaneGrid(painter, layout.LowerPane, layout, layout.Right, gridColour, minorColour);
 }
 
 void DrawVerticalAxis(QPainter& painter, const TChartAxis& axis, const AxisLayout& layout,
@@ -109,17 +109,17 @@ void DrawVerticalAxis(QPainter& painter, const TChartAxis& axis, const AxisLayou
     painter.setFont(ChartFonts::Labels());
     const QFontMetrics metrics(painter.font());
     int widest = 0;
-    for (const AxisTick& tick : layout.ticks) {
-        const int y = int(std::lround(tick.pixel));
+    for (const AxisTick& tick : layout.Ticks) {
+        const int y = int(std::lround(tick.Pixel));
         painter.setPen(QPen(frameColour, 0));
         painter.drawLine(edge, y, edge + direction * TickLength, y);
-        const QString text = tick.secondLine.isEmpty() ? tick.label : tick.label + QLatin1Char(' ') + tick.secondLine;
+        const QString text = tick.SecondLine.isEmpty() ? tick.Label : tick.Label + QLatin1Char(' ') + tick.SecondLine;
         const int width = metrics.horizontalAdvance(text);
         widest = std::max(widest, width);
         const int x = onLeft ? edge - TickLength - Gap - width : edge + TickLength + Gap;
         // Labels near the ends are kept inside the chart rather than cut.
         const double baseline = std::clamp(y + (metrics.ascent() - metrics.descent()) / 2.0,
-            double(chartLayout.outer.top() + metrics.ascent()), double(chartLayout.outer.bottom() - metrics.descent()));
+            double(chartLayout.Outer.top() + metrics.ascent()), double(chartLayout.Outer.bottom() - metrics.descent()));
         painter.setPen(axis.LabelsFontColor().ToQColor());
         painter.drawText(QPointF(x, baseline), text);
     }
@@ -136,27 +136,27 @@ void DrawVerticalAxis(QPainter& painter, const TChartAxis& axis, const AxisLayou
 
 void DrawBottomAxis(QPainter& painter, const TChartAxis& axis, const ChartLayout& layout, const QColor& frameColour)
 {
-    const QRect& plot = layout.plot;
+    const QRect& plot = layout.Plot;
     painter.setFont(ChartFonts::Labels());
     const QFontMetrics metrics(painter.font());
     int lines = 1;
-    for (const AxisTick& tick : layout.bottom.ticks) {
-        const int x = int(std::lround(tick.pixel));
+    for (const AxisTick& tick : layout.Bottom.Ticks) {
+        const int x = int(std::lround(tick.Pixel));
         painter.setPen(QPen(frameColour, 0));
         painter.drawLine(x, plot.bottom(), x, plot.bottom() + TickLength);
         painter.setPen(axis.LabelsFontColor().ToQColor());
         int y = plot.bottom() + TickLength + 2;
-        for (const QString& text : { tick.label, tick.secondLine }) {
+        for (const QString& text : { tick.Label, tick.SecondLine }) {
             if (text.isEmpty())
                 continue;
             const int width = metrics.horizontalAdvance(text);
             // Labels at the ends are pushed inside the chart rather than cut.
             const int left = std::clamp(
-                x - width / 2, layout.outer.left(), std::max(layout.outer.left(), layout.outer.right() - width));
+                x - width / 2, layout.Outer.left(), std::max(layout.Outer.left(), layout.Outer.right() - width));
             painter.drawText(QPoint(left, y + metrics.ascent()), text);
             y += metrics.height();
         }
-        lines = std::max(lines, tick.secondLine.isEmpty() ? 1 : 2);
+        lines = std::max(lines, tick.SecondLine.isEmpty() ? 1 : 2);
     }
     const QString& caption = axis.Title().Caption();
     if (caption.isEmpty())
@@ -165,8 +165,8 @@ void DrawBottomAxis(QPainter& painter, const TChartAxis& axis, const ChartLayout
     painter.setPen(axis.Title().FontColor().ToQColor());
     const QFontMetrics titleMetrics(painter.font());
     const int y = plot.bottom() + TickLength + 2 + lines * metrics.height() + Gap;
-    const QString shown = titleMetrics.elidedText(caption, Qt::ElideRight, layout.inner.width());
-    painter.drawText(QRect(layout.inner.left(), y, layout.inner.width(), titleMetrics.height()),
+    const QString shown = titleMetrics.elidedText(caption, Qt::ElideRight, layout.Inner.width());
+    painter.drawText(QRect(layout.Inner.left(), y, layout.Inner.width(), titleMetrics.height()),
         Qt::AlignHCenter | Qt::AlignTop, shown);
 }
 
@@ -180,12 +180,12 @@ void DrawSeries(QPainter& painter, const TChartSeries& series, const AxisScale& 
         return;
     const ChartValues& xs = series.XValues.Values();
     const ChartValues& ys = series.YValues.Values();
-    const AxisScale& horizontal = layout.bottom.scale;
+    const AxisScale& horizontal = layout.Bottom.Scale;
     std::size_t begin = 0;
     std::size_t end = count;
-    if (!horizontal.logarithmic) {
-        begin = std::size_t(std::lower_bound(xs.begin(), xs.end(), horizontal.minimum) - xs.begin());
-        end = std::size_t(std::upper_bound(xs.begin(), xs.end(), horizontal.maximum) - xs.begin());
+    if (!horizontal.Logarithmic) {
+        begin = std::size_t(std::lower_bound(xs.begin(), xs.end(), horizontal.Minimum) - xs.begin());
+        end = std::size_t(std::upper_bound(xs.begin(), xs.end(), horizontal.Maximum) - xs.begin());
         begin = begin > 0 ? begin - 1 : 0;
         end = std::min(count, end + 1);
     }
@@ -196,7 +196,7 @@ void DrawSeries(QPainter& painter, const TChartSeries& series, const AxisScale& 
 
     const QColor colour = series.SeriesColor().ToQColor();
     // Sparse lines look best smoothed; dense ones stay crisp and quick without it.
-    const bool dense = end - begin > std::size_t(2 * layout.plot.width());
+    const bool dense = end - begin > std::size_t(2 * layout.Plot.width());
     painter.setRenderHint(QPainter::Antialiasing, !dense);
     painter.setPen(QPen(colour, dense ? 1.0 : 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
 
@@ -213,11 +213,11 @@ void DrawSeries(QPainter& painter, const TChartSeries& series, const AxisScale& 
     };
     // Linear axes map with one multiply-add per coordinate; the general mapping handles
     // logarithmic axes and values off them.
-    const bool linear = !horizontal.logarithmic && !vertical.logarithmic;
-    const double ax = (right - left) / (horizontal.maximum - horizontal.minimum);
-    const double bx = left - horizontal.minimum * ax;
-    const double ay = (top - bottom) / (vertical.maximum - vertical.minimum);
-    const double by = bottom - vertical.minimum * ay;
+    const bool linear = !horizontal.Logarithmic && !vertical.Logarithmic;
+    const double ax = (right - left) / (horizontal.Maximum - horizontal.Minimum);
+    const double bx = left - horizontal.Minimum * ax;
+    const double ay = (top - bottom) / (vertical.Maximum - vertical.Minimum);
+    const double by = bottom - vertical.Minimum * ay;
     constexpr double Far = 1e6; // pixels; keeps far-off points within what the rasteriser handles
     auto pixelOf = [&](std::size_t i) {
         if (linear)
@@ -267,7 +267,7 @@ void DrawErrorBars(QPainter& painter, const TErrorBarSeries& series, const AxisS
 {
     constexpr double Cap = 3.0;
     constexpr double Dot = 2.6;
-    const AxisScale& horizontal = layout.bottom.scale;
+    const AxisScale& horizontal = layout.Bottom.Scale;
     const double left = layout.PlotLeft();
     const double right = layout.PlotRight();
     const double bottom = pane.top() + pane.height() - 1;
@@ -309,29 +309,29 @@ void DrawErrorBars(QPainter& painter, const TErrorBarSeries& series, const AxisS
 
 void DrawLegend(QPainter& painter, const ChartLayout& layout, const QColor& background, const QColor& frameColour)
 {
-    if (layout.legendEntries.empty())
+    if (layout.LegendEntries.empty())
         return;
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(frameColour, 0));
     painter.setBrush(Blend(background, QColor(255, 255, 255), 0.35));
-    painter.drawRect(layout.legend.adjusted(0, 0, -1, -1));
+    painter.drawRect(layout.Legend.adjusted(0, 0, -1, -1));
     painter.setBrush(Qt::NoBrush);
     painter.setFont(ChartFonts::Legend());
     const QFontMetrics metrics(painter.font());
     const int lineHeight = metrics.lineSpacing() + 2;
-    const int textLeft = layout.legend.left() + LegendPadding + LegendSwatch + Gap;
-    const int textWidth = layout.legend.left() + layout.legend.width() - LegendPadding - textLeft;
-    int y = layout.legend.top() + LegendPadding;
+    const int textLeft = layout.Legend.left() + LegendPadding + LegendSwatch + Gap;
+    const int textWidth = layout.Legend.left() + layout.Legend.width() - LegendPadding - textLeft;
+    int y = layout.Legend.top() + LegendPadding;
     const QColor faded = Blend(background, TextColour, 0.3); // a hidden series' entry
-    for (std::size_t i = 0; i < layout.legendEntries.size(); ++i) {
-        const LegendEntry& entry = layout.legendEntries[i];
+    for (std::size_t i = 0; i < layout.LegendEntries.size(); ++i) {
+        const LegendEntry& entry = layout.LegendEntries[i];
         const int middle = y + lineHeight / 2;
-        painter.setPen(QPen(entry.hidden ? faded : entry.color.ToQColor(), 2));
+        painter.setPen(QPen(entry.Hidden ? faded : entry.Color.ToQColor(), 2));
         painter.drawLine(
-            layout.legend.left() + LegendPadding, middle, layout.legend.left() + LegendPadding + LegendSwatch, middle);
-        painter.setPen(entry.hidden ? faded : entry.textColor.ToQColor());
-        QString text = metrics.elidedText(entry.text, Qt::ElideRight, textWidth);
-        if (layout.legendTruncated && i + 1 == layout.legendEntries.size())
+            layout.Legend.left() + LegendPadding, middle, layout.Legend.left() + LegendPadding + LegendSwatch, middle);
+        painter.setPen(entry.Hidden ? faded : entry.TextColor.ToQColor());
+        QString text = metrics.elidedText(entry.Text, Qt::ElideRight, textWidth);
+        if (layout.LegendTruncated && i + 1 == layout.LegendEntries.size())
             text = QStringLiteral("…");
         painter.drawText(QRect(textLeft, y, textWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, text);
         y += lineHeight;
@@ -365,9 +365,9 @@ void DrawTo(const TChart& chart, QPainter& painter, const QRect& rectangle, cons
         // average above its scale, say) lies on the frame and must stay visible.
         painter.setPen(QPen(frameColour, 0));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(layout.upperPane.adjusted(0, 0, -1, -1));
-        if (layout.stacked)
-            painter.drawRect(layout.lowerPane.adjusted(0, 0, -1, -1));
+        painter.drawRect(layout.UpperPane.adjusted(0, 0, -1, -1));
+        if (layout.Stacked)
+            painter.drawRect(layout.LowerPane.adjusted(0, 0, -1, -1));
 
         for (std::size_t i = 0; i < chart.SeriesCount(); ++i) {
             const TChartSeries& series = chart.Series(i);
@@ -378,7 +378,7 @@ void DrawTo(const TChart& chart, QPainter& painter, const QRect& rectangle, cons
             // One pixel of slack so that a line lying on the frame (a value at an axis end) shows.
             const QRect seriesClip = pane.adjusted(0, 0, 1, 1).intersected(rectangle);
             painter.setClipRect(seriesClip);
-            const AxisScale& vertical = layout.AxisOf(series.VertAxis()).scale;
+            const AxisScale& vertical = layout.AxisOf(series.VertAxis()).Scale;
             DrawSeries(painter, series, vertical, layout, pane, seriesClip);
             if (const auto* bars = dynamic_cast<const TErrorBarSeries*>(&series))
                 DrawErrorBars(painter, *bars, vertical, layout, pane, background);
@@ -386,9 +386,9 @@ void DrawTo(const TChart& chart, QPainter& painter, const QRect& rectangle, cons
         }
 
         painter.setRenderHint(QPainter::Antialiasing, false);
-        DrawVerticalAxis(painter, chart.LeftAxis(), layout.left, layout, layout.upperPane, true, frameColour);
-        if (layout.right.visible)
-            DrawVerticalAxis(painter, chart.RightAxis(), layout.right, layout, layout.lowerPane, layout.stacked,
+        DrawVerticalAxis(painter, chart.LeftAxis(), layout.Left, layout, layout.UpperPane, true, frameColour);
+        if (layout.Right.Visible)
+            DrawVerticalAxis(painter, chart.RightAxis(), layout.Right, layout, layout.LowerPane, layout.Stacked,
                 frameColour);
         DrawBottomAxis(painter, chart.BottomAxis(), layout, frameColour);
     }

@@ -11,12 +11,12 @@ class TChart;
 // model's ranges are left alone.
 struct ChartViewRange
 {
-    double xMinimum = 0.0;
-    double xMaximum = 1.0;
-    double leftMinimum = 0.0;
-    double leftMaximum = 1.0;
-    double rightMinimum = 0.0;
-    double rightMaximum = 1.0;
+    double XMinimum = 0.0;
+    double XMaximum = 1.0;
+    double LeftMinimum = 0.0;
+    double LeftMaximum = 1.0;
+    double RightMinimum = 0.0;
+    double RightMaximum = 1.0;
 };
 
 // Draws the chart into the rectangle exactly as the screen shows it at that size; the one

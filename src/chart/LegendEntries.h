@@ -12,13 +12,13 @@ class TChart;
 
 struct LegendEntry
 {
-    QString text;
-    ChartColor color; // the swatch
-    ChartColor textColor; // the series colour, or the chart's text colour
+    QString Text;
+    ChartColor Color; // the swatch
+    ChartColor TextColor; // the series colour, or the chart's text colour
     // The series the entry stands for (an entry per point of a single series has none),
     // and whether it is hidden from view.
-    std::optional<std::size_t> series;
-    bool hidden = false;
+    std::optional<std::size_t> Series;
+    bool Hidden = false;
 };
 
 // What the legend lists, in order, at most maxEntries of them. Series style: every

@@ -13,7 +13,7 @@ std::optional<NearestPoint> FindNearestPoint(
 {
     if (!layout.HasPlot())
         return std::nullopt;
-    const AxisScale& horizontal = layout.bottom.scale;
+    const AxisScale& horizontal = layout.Bottom.Scale;
     // Only points within maxDistance pixels to either side can be near enough.
     double low = horizontal.FromPixel(position.x() - maxDistance, layout.PlotLeft(), layout.PlotRight());
     double high = horizontal.FromPixel(position.x() + maxDistance, layout.PlotLeft(), layout.PlotRight());
@@ -31,7 +31,7 @@ std::optional<NearestPoint> FindNearestPoint(
             const double dx = layout.XToPixel(xs[i]) - position.x();
             const double dy = layout.YToPixel(series.VertAxis(), series.YValueAt(i)) - position.y();
             const double distance = std::hypot(dx, dy);
-            if (std::isfinite(distance) && distance <= maxDistance && (!best || distance < best->distance))
+            if (std::isfinite(distance) && distance <= maxDistance && (!best || distance < best->Distance))
                 best = NearestPoint { s, i, distance };
         }
     }
@@ -40,9 +40,9 @@ std::optional<NearestPoint> FindNearestPoint(
 
 QString PointDescription(const TChart& chart, const NearestPoint& nearest)
 {
-    const TChartSeries& series = chart.Series(nearest.series);
-    const double x = series.XValueAt(nearest.point);
-    const double y = series.YValueAt(nearest.point);
+    const TChartSeries& series = chart.Series(nearest.Series);
+    const double x = series.XValueAt(nearest.Point);
+    const double y = series.YValueAt(nearest.Point);
     QString xText;
     if (series.XValues.DateTime)
         xText = ChartDateTimeLabel(
@@ -58,8 +58,8 @@ QString PointDescription(const TChart& chart, const NearestPoint& nearest)
         text += bars->XName() + QStringLiteral(" = ") + withUnit(xText, bars->XUnit()) + QLatin1Char('\n');
         text += bars->YName() + QStringLiteral(" = ")
             + withUnit(FormatAxisValue(y, axis.AxisValuesFormat()), bars->YUnit()) + QLatin1Char('\n');
-        text += QStringLiteral("n = ") + QString::number(bars->TermsAt(nearest.point));
-        const QString note = bars->NoteAt(nearest.point);
+        text += QStringLiteral("n = ") + QString::number(bars->TermsAt(nearest.Point));
+        const QString note = bars->NoteAt(nearest.Point);
         return note.isEmpty() ? text : text + QLatin1Char('\n') + note;
     }
     QString text;

@@ -11,9 +11,9 @@ struct ChartLayout;
 
 struct NearestPoint
 {
-    std::size_t series = 0;
-    std::size_t point = 0;
-    double distance = 0.0; // pixels
+    std::size_t Series = 0;
+    std::size_t Point = 0;
+    double Distance = 0.0; // pixels
 };
 
 // The point drawn nearest to a pixel position, if one lies within maxDistance pixels.

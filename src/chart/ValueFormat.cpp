@@ -8,13 +8,13 @@
 namespace {
 struct NumberPattern
 {
-    bool grouped = false;
-    int minimumDecimals = 0;
-    int maximumDecimals = 0;
+    bool Grouped = false;
+    int MinimumDecimals = 0;
+    int MaximumDecimals = 0;
     // The exponent part: no letter for plain numbers.
-    QChar exponentLetter;
-    bool exponentPlus = false;
-    int exponentDigits = 1;
+    QChar ExponentLetter;
+    bool ExponentPlus = false;
+    int ExponentDigits = 1;
 };
 
 NumberPattern ParsePattern(const QString& fullPattern)
@@ -26,24 +26,24 @@ NumberPattern ParsePattern(const QString& fullPattern)
         const QChar sign = fullPattern[i + 1];
         if ((c == QLatin1Char('e') || c == QLatin1Char('E'))
             && (sign == QLatin1Char('+') || sign == QLatin1Char('-'))) {
-            parsed.exponentLetter = c;
-            parsed.exponentPlus = sign == QLatin1Char('+');
-            parsed.exponentDigits = std::max<int>(1, int(fullPattern.mid(i + 2).count(QLatin1Char('0'))));
+            parsed.ExponentLetter = c;
+            parsed.ExponentPlus = sign == QLatin1Char('+');
+            parsed.ExponentDigits = std::max<int>(1, int(fullPattern.mid(i + 2).count(QLatin1Char('0'))));
             pattern = fullPattern.left(i);
             break;
         }
     }
     const qsizetype point = pattern.indexOf(QLatin1Char('.'));
     const QString integerPart = point < 0 ? pattern : pattern.left(point);
-    parsed.grouped = integerPart.contains(QLatin1Char(','));
+    parsed.Grouped = integerPart.contains(QLatin1Char(','));
     if (point >= 0)
         for (qsizetype i = point + 1; i < pattern.size(); ++i) {
             const QChar c = pattern[i];
             if (c == QLatin1Char('0')) {
-                ++parsed.minimumDecimals;
-                ++parsed.maximumDecimals;
+                ++parsed.MinimumDecimals;
+                ++parsed.MaximumDecimals;
             } else if (c == QLatin1Char('#'))
-                ++parsed.maximumDecimals;
+                ++parsed.MaximumDecimals;
             else
                 break;
         }
@@ -65,7 +65,7 @@ QString GroupDigits(const QString& digits, const QString& separator)
 
 int MaximumDecimals(const QString& pattern)
 {
-    return ParsePattern(pattern).maximumDecimals;
+    return ParsePattern(pattern).MaximumDecimals;
 }
 
 namespace {
@@ -73,7 +73,7 @@ namespace {
 QString FormatWithExponent(double value, const NumberPattern& parsed, const QLocale& locale)
 {
     // 'e' gives "d.ddde±xx" with the mantissa already rounded (9.999e-9 becomes 1.00e-8).
-    const QString text = QString::number(std::fabs(value), 'e', std::clamp(parsed.maximumDecimals, 0, 16));
+    const QString text = QString::number(std::fabs(value), 'e', std::clamp(parsed.MaximumDecimals, 0, 16));
     const qsizetype letter = text.indexOf(QLatin1Char('e'));
     QString mantissa = text.left(letter);
     const int exponent = text.mid(letter + 1).toInt();
@@ -82,7 +82,7 @@ QString FormatWithExponent(double value, const NumberPattern& parsed, const QLoc
         decimals = mantissa.mid(point + 1);
         mantissa = mantissa.left(point);
     }
-    while (decimals.size() > parsed.minimumDecimals && decimals.endsWith(QLatin1Char('0')))
+    while (decimals.size() > parsed.MinimumDecimals && decimals.endsWith(QLatin1Char('0')))
         decimals.chop(1);
     const bool isZero = value == 0;
     QString result;
@@ -91,13 +91,13 @@ QString FormatWithExponent(double value, const NumberPattern& parsed, const QLoc
     result += mantissa;
     if (!decimals.isEmpty())
         result += locale.decimalPoint() + decimals;
-    result += parsed.exponentLetter;
+    result += parsed.ExponentLetter;
     const int shown = isZero ? 0 : exponent;
     if (shown < 0)
         result += locale.negativeSign();
-    else if (parsed.exponentPlus)
+    else if (parsed.ExponentPlus)
         result += locale.positiveSign();
-    result += QString::number(std::abs(shown)).rightJustified(parsed.exponentDigits, QLatin1Char('0'));
+    result += QString::number(std::abs(shown)).rightJustified(parsed.ExponentDigits, QLatin1Char('0'));
     return result;
 }
 
@@ -114,7 +114,7 @@ QString FormatPowerOfTen(double value, const NumberPattern& mantissaPattern, con
 {
     if (value == 0)
         return QStringLiteral("0");
-    const QString text = QString::number(std::fabs(value), 'e', std::clamp(mantissaPattern.maximumDecimals, 0, 16));
+    const QString text = QString::number(std::fabs(value), 'e', std::clamp(mantissaPattern.MaximumDecimals, 0, 16));
     const qsizetype letter = text.indexOf(QLatin1Char('e'));
     QString mantissa = text.left(letter);
     const int exponent = text.mid(letter + 1).toInt();
@@ -139,7 +139,7 @@ QString FormatAxisValue(double value, const QString& pattern, const QLocale& loc
         return FormatPowerOfTen(value, ParsePattern(pattern.left(times)), locale);
     if (pattern.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
         const NumberPattern parsed = ParsePattern(pattern);
-        if (!parsed.exponentLetter.isNull())
+        if (!parsed.ExponentLetter.isNull())
             return FormatWithExponent(value, parsed, locale);
     }
     // Beyond a thousand million million the digits say nothing to a reader (an axis parked
@@ -150,14 +150,14 @@ QString FormatAxisValue(double value, const QString& pattern, const QLocale& loc
         return plain.toString(value, 'g', 3);
     }
     const NumberPattern parsed = ParsePattern(pattern);
-    QString text = QString::number(std::fabs(value), 'f', parsed.maximumDecimals);
+    QString text = QString::number(std::fabs(value), 'f', parsed.MaximumDecimals);
     QString integerDigits = text;
     QString decimals;
     if (const qsizetype point = text.indexOf(QLatin1Char('.')); point >= 0) {
         integerDigits = text.left(point);
         decimals = text.mid(point + 1);
     }
-    while (decimals.size() > parsed.minimumDecimals && decimals.endsWith(QLatin1Char('0')))
+    while (decimals.size() > parsed.MinimumDecimals && decimals.endsWith(QLatin1Char('0')))
         decimals.chop(1);
     const bool isZero = integerDigits.count(QLatin1Char('0')) == integerDigits.size()
         && decimals.count(QLatin1Char('0')) == decimals.size();
@@ -165,7 +165,7 @@ QString FormatAxisValue(double value, const QString& pattern, const QLocale& loc
     QString result;
     if (value < 0 && !isZero) // no "-0" for values that round to zero
         result += locale.negativeSign();
-    result += parsed.grouped ? GroupDigits(integerDigits, locale.groupSeparator()) : integerDigits;
+    result += parsed.Grouped ? GroupDigits(integerDigits, locale.groupSeparator()) : integerDigits;
     if (!decimals.isEmpty())
         result += locale.decimalPoint() + decimals;
     return result;

@@ -26,15 +26,15 @@ std::optional<RoundedDateTime> RoundDateTime(double dayNumber, TimeRounding roun
     const std::int64_t unitsPerDay = UnitsPerDay(rounding);
     const std::int64_t total = std::llround(dayNumber * double(unitsPerDay));
     RoundedDateTime out;
-    out.day = total / unitsPerDay;
+    out.Day = total / unitsPerDay;
     std::int64_t units = total % unitsPerDay;
     if (units < 0) {
         units += unitsPerDay;
-        --out.day;
+        --out.Day;
     }
-    if (out.day < FirstCalendarDay || out.day > LastCalendarDay)
+    if (out.Day < FirstCalendarDay || out.Day > LastCalendarDay)
         return std::nullopt;
-    out.millisecond = units * (MillisecondsPerDay / unitsPerDay);
+    out.Millisecond = units * (MillisecondsPerDay / unitsPerDay);
     return out;
 }
 
@@ -60,7 +60,7 @@ QDateTime DateTimeToQDateTime(double dayNumber)
     if (!rounded)
         return {};
     return QDateTime(
-        DateOfDay(rounded->day), QTime::fromMSecsSinceStartOfDay(static_cast<int>(rounded->millisecond)), Qt::UTC);
+        DateOfDay(rounded->Day), QTime::fromMSecsSinceStartOfDay(static_cast<int>(rounded->Millisecond)), Qt::UTC);
 }
 
 double DateTimeFromQDateTime(const QDateTime& dateTime)

@@ -41,8 +41,8 @@ enum class TimeRounding {
 // not in the years 1 to 9999 or the value is not finite.
 struct RoundedDateTime
 {
-    std::int64_t day = 0;
-    std::int64_t millisecond = 0;
+    std::int64_t Day = 0;
+    std::int64_t Millisecond = 0;
 };
 std::optional<RoundedDateTime> RoundDateTime(double dayNumber, TimeRounding rounding);
 

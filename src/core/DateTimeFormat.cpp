@@ -79,16 +79,16 @@ DateTimeFormat::DateTimeFormat(const QString& pattern, TimeRounding rounding, co
             length = 3;
         }
         if (token == Token::Literal) {
-            if (pieces_.empty() || pieces_.back().token != Token::Literal)
+            if (pieces_.empty() || pieces_.back().Kind != Token::Literal)
                 pieces_.push_back({});
-            pieces_.back().text += text[i];
+            pieces_.back().Text += text[i];
         } else {
             pieces_.push_back({ token, {}, {} });
         }
         i += length;
     }
     for (Piece& piece : pieces_)
-        piece.utf8 = piece.text.toStdString();
+        piece.Utf8 = piece.Text.toStdString();
 }
 
 template <typename Out> void DateTimeFormat::Write(Out& out, double dayNumber) const
@@ -104,10 +104,10 @@ template <typename Out> void DateTimeFormat::Write(Out& out, double dayNumber) c
     const auto dateOf = [&]() -> const auto&
     {
         if (parts.month == 0)
-            DateOfDay(rounded->day).getDate(&parts.year, &parts.month, &parts.day);
+            DateOfDay(rounded->Day).getDate(&parts.year, &parts.month, &parts.day);
         return parts;
     };
-    const int ms = rounded ? static_cast<int>(rounded->millisecond) : 0;
+    const int ms = rounded ? static_cast<int>(rounded->Millisecond) : 0;
     // A numeric token: its digits, or question marks of its width off the calendar.
     const auto field = [&](auto value, int width) {
         if (rounded)
@@ -116,12 +116,12 @@ template <typename Out> void DateTimeFormat::Write(Out& out, double dayNumber) c
             AppendAscii(out, "????", width);
     };
     for (const Piece& piece : pieces_) {
-        switch (piece.token) {
+        switch (piece.Kind) {
         case Token::Literal:
             if constexpr (std::is_same_v<Out, std::string>)
-                out += piece.utf8;
+                out += piece.Utf8;
             else
-                out += piece.text;
+                out += piece.Text;
             break;
         case Token::Year:
             field([&] { return dateOf().year; }, 4);

@@ -27,9 +27,9 @@ private:
     enum class Token : std::uint8_t { Literal, Year, MonthName, Month, Day, Hour, Minute, Second, Millisecond };
     struct Piece
     {
-        Token token = Token::Literal;
-        QString text; // a literal run of the pattern
-        std::string utf8; // the same run as UTF-8
+        Token Kind = Token::Literal;
+        QString Text; // a literal run of the pattern
+        std::string Utf8; // the same run as UTF-8
     };
 
     template <typename Out> void Write(Out& out, double dayNumber) const;

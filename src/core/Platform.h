@@ -39,14 +39,14 @@ void DiscardPages(void* data, std::size_t bytes);
 // mean the same file, unchanged as far as the system can tell.
 struct FileIdentity
 {
-    bool regular = false; // a plain file: not a directory, FIFO, device or socket
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::int64_t size = 0;
-    std::int64_t modifiedNs = 0;
-    std::int64_t changedNs = 0;
+    bool Regular = false; // a plain file: not a directory, FIFO, device or socket
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    std::int64_t Size = 0;
+    std::int64_t ModifiedNs = 0;
+    std::int64_t ChangedNs = 0;
 
-    bool SameFile(const FileIdentity& other) const { return device == other.device && inode == other.inode; }
+    bool SameFile(const FileIdentity& other) const { return Device == other.Device && Inode == other.Inode; }
     bool operator==(const FileIdentity&) const = default;
 };
 

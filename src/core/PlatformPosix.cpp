@@ -27,12 +27,12 @@ std::int64_t Nanoseconds(const struct timespec& time)
 Platform::FileIdentity IdentityFrom(const struct stat& st)
 {
     Platform::FileIdentity identity;
-    identity.regular = S_ISREG(st.st_mode);
-    identity.device = static_cast<std::uint64_t>(st.st_dev);
-    identity.inode = static_cast<std::uint64_t>(st.st_ino);
-    identity.size = static_cast<std::int64_t>(st.st_size);
-    identity.modifiedNs = Nanoseconds(st.st_mtim);
-    identity.changedNs = Nanoseconds(st.st_ctim);
+    identity.Regular = S_ISREG(st.st_mode);
+    identity.Device = static_cast<std::uint64_t>(st.st_dev);
+    identity.Inode = static_cast<std::uint64_t>(st.st_ino);
+    identity.Size = static_cast<std::int64_t>(st.st_size);
+    identity.ModifiedNs = Nanoseconds(st.st_mtim);
+    identity.ChangedNs = Nanoseconds(st.st_ctim);
     return identity;
 }
 
@@ -166,7 +166,7 @@ std::optional<FileIdentity> ReadableFile::Identity() const
 bool ReadableFile::IsRegular() const
 {
     const std::optional<FileIdentity> identity = Identity();
-    return identity && identity->regular;
+    return identity && identity->Regular;
 }
 
 std::optional<std::size_t> ReadableFile::Read(char* buffer, std::size_t size)

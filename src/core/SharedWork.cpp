@@ -15,30 +15,30 @@ namespace {
 struct SharedItems
 {
     explicit SharedItems(std::size_t count, const std::function<void(std::size_t)>& work)
-        : count(count)
-        , work(work)
+        : Count(count)
+        , DoItem(work)
     { }
 
-    const std::size_t count;
-    const std::function<void(std::size_t)>& work;
-    std::atomic<std::size_t> next { 0 };
-    std::atomic<std::size_t> done { 0 };
-    std::mutex failureMutex;
-    std::exception_ptr failure;
+    const std::size_t Count;
+    const std::function<void(std::size_t)>& DoItem;
+    std::atomic<std::size_t> Next { 0 };
+    std::atomic<std::size_t> Done { 0 };
+    std::mutex FailureMutex;
+    std::exception_ptr Failure;
 
     void Work()
     {
-        for (std::size_t k = next.fetch_add(1); k < count; k = next.fetch_add(1)) {
+        for (std::size_t k = Next.fetch_add(1); k < Count; k = Next.fetch_add(1)) {
             try {
-                work(k);
+                DoItem(k);
             } catch (...) {
                 // Out of a pool thread an exception would end the program.
-                const std::lock_guard<std::mutex> lock(failureMutex);
-                if (!failure)
-                    failure = std::current_exception();
+                const std::lock_guard<std::mutex> lock(FailureMutex);
+                if (!Failure)
+                    Failure = std::current_exception();
             }
-            if (done.fetch_add(1) + 1 == count)
-                done.notify_all();
+            if (Done.fetch_add(1) + 1 == Count)
+                Done.notify_all();
         }
     }
 };
@@ -61,8 +61,8 @@ void RunSharedWork(std::size_t count, const std::function<void(std::size_t)>& wo
     for (std::size_t h = 0; h < helpers; ++h)
         pool->start([items] { items->Work(); });
     items->Work();
-    for (std::size_t d = items->done.load(); d < count; d = items->done.load())
-        items->done.wait(d);
-    if (items->failure)
-        std::rethrow_exception(items->failure);
+    for (std::size_t d = items->Done.load(); d < count; d = items->Done.load())
+        items->Done.wait(d);
+    if (items->Failure)
+        std::rethrow_exception(items->Failure);
 }

@@ -61,11 +61,11 @@ std::vector<SummaryRow> BuildSummaryRows(const LoopWindowSamples& loop, std::spa
     // would show fewer than four digits.
     struct Source
     {
-        QString quantity;
-        std::span<const double> values;
-        ValueScale scale;
-        std::optional<TimeUnit> unit; // none: not a time
-        QString fixedUnit; // the unit of a row that is not a time
+        QString Quantity;
+        std::span<const double> Values;
+        ValueScale Scale;
+        std::optional<TimeUnit> Unit; // none: not a time
+        QString FixedUnit; // the unit of a row that is not a time
     };
     std::vector<Source> sources {
         { QStringLiteral("Loop offset"), loop.Offsets, { 1.0, 1000.0 }, TimeUnit::Us, {} },
@@ -84,17 +84,17 @@ std::vector<SummaryRow> BuildSummaryRows(const LoopWindowSamples& loop, std::spa
     std::vector<SummaryRow> rows(sources.size());
     RunSharedWork(sources.size(), [&](std::size_t k) {
         const Source& source = sources[k];
-        std::optional<PercentileSummary> summary = SummariseScaledPercentiles(source.values, source.scale);
-        QString unit = source.fixedUnit;
-        if (source.unit) {
-            unit = TimeUnitName(*source.unit);
+        std::optional<PercentileSummary> summary = SummariseScaledPercentiles(source.Values, source.Scale);
+        QString unit = source.FixedUnit;
+        if (source.Unit) {
+            unit = TimeUnitName(*source.Unit);
             if (summary) {
-                TimeSummary scaled = InUnitThatKeepsDigits(*summary, *source.unit);
+                TimeSummary scaled = InUnitThatKeepsDigits(*summary, *source.Unit);
                 summary = scaled.Summary;
                 unit = scaled.Unit;
             }
         }
-        rows[k] = { source.quantity + QStringLiteral(" (") + unit + QLatin1Char(')'), summary };
+        rows[k] = { source.Quantity + QStringLiteral(" (") + unit + QLatin1Char(')'), summary };
     });
     return rows;
 }

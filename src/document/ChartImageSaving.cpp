@@ -23,9 +23,9 @@ namespace {
 // turn, the image drawn already.
 struct ImageJob
 {
-    const ChartRow* row;
-    QString name;
-    QImage image;
+    const ChartRow* Row;
+    QString Name;
+    QImage Image;
 };
 
 // Shows each of the group's pages in turn, as the host expects, and lists its images.
@@ -41,7 +41,7 @@ void ListGroup(ChartImageHost& host, std::span<const ChartRow> rows, ChartGroup 
         const QString prefix = withDatePrefix ? DatePrefix(host.ReferenceHighestX(group)) : QString();
         ImageJob job { &row, ImageFileName(directory, prefix, QString::fromLatin1(row.FileSuffix) + extension), {} };
         if (drawNow)
-            job.image = host.RenderImage(row);
+            job.Image = host.RenderImage(row);
         jobs.push_back(std::move(job));
     }
     host.EndGroup(group);
@@ -73,12 +73,12 @@ ChartImageSaveResult SaveImages(ChartImageHost& host, std::span<const ChartRow> 
         [&](std::size_t item) {
             const std::size_t k = jobs.size() - 1 - item;
             written[k] = write(jobs[k]);
-            jobs[k].image = QImage(); // its memory goes as soon as it is written
+            jobs[k].Image = QImage(); // its memory goes as soon as it is written
         },
         workers);
     for (std::size_t k = 0; k < jobs.size(); ++k)
         if (written[k])
-            result.SavedFiles.append(jobs[k].name);
+            result.SavedFiles.append(jobs[k].Name);
     result.Message = SaveResultMessage(result.SavedFiles, result.Directory);
     result.DisplayMessage = MessageForDisplay(result.Message);
     return result;
@@ -91,7 +91,7 @@ ChartImageSaveResult SaveChartImages(ChartImageHost& host, std::span<const Chart
     const PngTextMetadata metadata = ChartImageMetadata();
     const bool drawNow = !host.DrawsFromAnyThread();
     return SaveImages(host, rows, withDatePrefix, QStringLiteral(".png"), drawNow, [&](ImageJob& job) {
-        return SaveImageFile(drawNow ? std::move(job.image) : host.RenderImage(*job.row), job.name, metadata);
+        return SaveImageFile(drawNow ? std::move(job.Image) : host.RenderImage(*job.Row), job.Name, metadata);
     });
 }
 
@@ -99,7 +99,7 @@ ChartImageSaveResult SaveChartImages(ChartImageHost& host, std::span<const Chart
     const QString& extension, const RowImageWriter& write)
 {
     return SaveImages(
-        host, rows, withDatePrefix, extension, false, [&write](ImageJob& job) { return write(*job.row, job.name); });
+        host, rows, withDatePrefix, extension, false, [&write](ImageJob& job) { return write(*job.Row, job.Name); });
 }
 
 QString SaveResultMessage(const QStringList& savedFiles, const QString& directory)

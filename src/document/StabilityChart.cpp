@@ -114,9 +114,9 @@ StabilityEstimates EstimateStability(const LoopWindowSamples& loop, std::span<co
     // Each peer's estimate is its own: they are made on whichever core is free.
     struct PeerEstimate
     {
-        ClockStability stability;
-        double from = INFINITY;
-        double to = -INFINITY;
+        ClockStability Stability;
+        double From = INFINITY;
+        double To = -INFINITY;
     };
     std::vector<PeerEstimate> perPeer(peers.size());
     RunSharedWork(peers.size(), [&](std::size_t k) {
@@ -132,23 +132,23 @@ StabilityEstimates EstimateStability(const LoopWindowSamples& loop, std::span<co
             times.push_back(t);
             phases.push_back(peer.Offsets[i] / 1000.0);
             if (std::isfinite(t)) {
-                estimate.from = std::min(estimate.from, t);
-                estimate.to = std::max(estimate.to, t);
+                estimate.From = std::min(estimate.From, t);
+                estimate.To = std::max(estimate.To, t);
             }
         }
         StabilityOptions options;
         options.Confidence = confidence;
         options.Wanted = {};
         options.Wanted[static_cast<std::size_t>(StabilityStatistic::Adev)] = true;
-        estimate.stability = EstimateClockStability(times, phases, options);
+        estimate.Stability = EstimateClockStability(times, phases, options);
     });
     double peersFrom = INFINITY;
     double peersTo = -INFINITY;
     for (std::size_t k = 0; k < peers.size(); ++k) {
         AddCurve(estimates, SeriesName(peers[k].Address, StabilityStatistic::Adev), peers[k].Colour,
-            StabilityStatistic::Adev, perPeer[k].stability.Of(StabilityStatistic::Adev));
-        peersFrom = std::min(peersFrom, perPeer[k].from);
-        peersTo = std::max(peersTo, perPeer[k].to);
+            StabilityStatistic::Adev, perPeer[k].Stability.Of(StabilityStatistic::Adev));
+        peersFrom = std::min(peersFrom, perPeer[k].From);
+        peersTo = std::max(peersTo, perPeer[k].To);
     }
     // Without a loop window the span is that of the peer records used.
     if (estimates.Span.isEmpty() && peersFrom <= peersTo)

@@ -59,10 +59,10 @@ bool WriteToDevice(PngWriteJob& job, png_bytep data, png_size_t length) noexcept
         return false;
     }
     try {
-        const qint64 written = job.device->write(reinterpret_cast<const char*>(data), static_cast<qint64>(length));
+        const qint64 written = job.Device->write(reinterpret_cast<const char*>(data), static_cast<qint64>(length));
         if (written == static_cast<qint64>(length))
             return true;
-        const QByteArray reason = job.device->errorString().toUtf8();
+        const QByteArray reason = job.Device->errorString().toUtf8();
         std::snprintf(job.message, sizeof job.message, "Cannot write PNG data: %s", reason.constData());
     } catch (...) {
         SetMessage(job, "Cannot write PNG data");
@@ -85,7 +85,7 @@ void OnPngFlush(png_structp)
 bool ReportRow(PngWriteJob& job, png_uint_32 row) noexcept
 {
     try {
-        job.image->NotifyRowWritten(row);
+        job.Image->NotifyRowWritten(row);
         return true;
     } catch (const std::exception& e) {
         SetMessage(job, e.what());
@@ -100,7 +100,7 @@ void OnPngRowWritten(png_structp png, png_uint_32 row, int /*pass*/)
     if (!png)
         return;
     PngWriteJob& job = JobOf(png);
-    if (!job.image)
+    if (!job.Image)
         return;
     // A handler's exception must not unwind through libpng's C frames: stop the write
     // with its message instead.
@@ -127,7 +127,7 @@ png_time CurrentUtcTime()
 // Bytes per pixel of an 8-bit image: three for RGB, one for grey or a palette index.
 int BytesPerPixel(const PngWriteJob& job)
 {
-    return job.colorType == PNG_COLOR_TYPE_RGB ? 3 : 1;
+    return job.ColorType == PNG_COLOR_TYPE_RGB ? 3 : 1;
 }
 
 // The rows filtered and compressed here rather than by libpng, into the very bytes
@@ -140,19 +140,19 @@ struct OwnIdat
     static constexpr uInt ChunkBytes = PNG_ZBUF_SIZE;
 
     explicit OwnIdat(const PngWriteJob& job)
-        : filter(job.filters, job.width, job.height, BytesPerPixel(job))
+        : Filter(job.Filters, job.Width, job.Height, BytesPerPixel(job))
     { }
     ~OwnIdat()
     {
-        if (started)
+        if (Started)
             deflateEnd(&stream);
     }
     OwnIdat(const OwnIdat&) = delete;
     OwnIdat& operator=(const OwnIdat&) = delete;
 
-    PngRowFilter filter;
+    PngRowFilter Filter;
     z_stream stream {};
-    bool started = false;
+    bool Started = false;
     std::array<Bytef, ChunkBytes> buffer {};
 };
 
@@ -162,12 +162,12 @@ struct OwnIdat
 // 4 in its low bits (libpng reads those its own way).
 bool RowsFilteredHere(const PngWriteJob& job)
 {
-    const bool oneOrThreeBytesPerPixel = job.colorType == PNG_COLOR_TYPE_RGB || job.colorType == PNG_COLOR_TYPE_GRAY
-        || job.colorType == PNG_COLOR_TYPE_PALETTE;
-    const std::uint64_t bytesPerRow = std::uint64_t { job.width } * BytesPerPixel(job) + 1;
-    return job.rows && !job.reportRows && job.bitDepth == 8 && oneOrThreeBytesPerPixel
-        && job.interlace == PNG_INTERLACE_NONE && (job.filters & 0x07) == 0 && job.width > 0 && job.height > 0
-        && bytesPerRow * job.height > 16384;
+    const bool oneOrThreeBytesPerPixel = job.ColorType == PNG_COLOR_TYPE_RGB || job.ColorType == PNG_COLOR_TYPE_GRAY
+        || job.ColorType == PNG_COLOR_TYPE_PALETTE;
+    const std::uint64_t bytesPerRow = std::uint64_t { job.Width } * BytesPerPixel(job) + 1;
+    return job.Rows && !job.ReportRows && job.BitDepth == 8 && oneOrThreeBytesPerPixel
+        && job.Interlace == PNG_INTERLACE_NONE && (job.Filters & 0x07) == 0 && job.Width > 0 && job.Height > 0
+        && bytesPerRow * job.Height > 16384;
 }
 
 void WriteIdatChunk(png_structp png, OwnIdat& own)
@@ -205,15 +205,15 @@ void WriteRowsAsIdat(const PngWriteJob& job, png_structp png, OwnIdat& own)
     // As libpng sets zlib up for image data: its default window and memory level, and
     // the strategy for filtered data unless every row goes unfiltered.
     const int strategy
-        = own.filter.Filters() != PNG_FILTER_NONE ? PNG_Z_DEFAULT_STRATEGY : PNG_Z_DEFAULT_NOFILTER_STRATEGY;
-    if (deflateInit2(&own.stream, job.compressionLevel, Z_DEFLATED, 15, 8, strategy) != Z_OK)
+        = own.Filter.Filters() != PNG_FILTER_NONE ? PNG_Z_DEFAULT_STRATEGY : PNG_Z_DEFAULT_NOFILTER_STRATEGY;
+    if (deflateInit2(&own.stream, job.CompressionLevel, Z_DEFLATED, 15, 8, strategy) != Z_OK)
         png_error(png, "Cannot start compressing the PNG data");
-    own.started = true;
+    own.Started = true;
     own.stream.next_out = own.buffer.data();
     own.stream.avail_out = OwnIdat::ChunkBytes;
-    for (png_uint_32 y = 0; y < job.height; ++y) {
+    for (png_uint_32 y = 0; y < job.Height; ++y) {
         const std::span<const std::uint8_t> filtered
-            = own.filter.Filter(job.rows[y], y > 0 ? job.rows[y - 1] : nullptr);
+            = own.Filter.Filter(job.Rows[y], y > 0 ? job.Rows[y - 1] : nullptr);
         Compress(png, own, filtered.data(), filtered.size(), Z_NO_FLUSH);
     }
     Compress(png, own, nullptr, 0, Z_FINISH);
@@ -238,24 +238,24 @@ bool RunWrite(PngWriteJob& job, png_structp png, png_infop info, OwnIdat* own)
         return false;
 
     png_set_write_fn(png, &job, OnPngWrite, OnPngFlush);
-    png_set_compression_level(png, job.compressionLevel);
-    png_set_IHDR(png, info, job.width, job.height, job.bitDepth, job.colorType, job.interlace, job.compression,
-        job.filterMethod);
-    if (job.colorType == PNG_COLOR_TYPE_PALETTE)
-        png_set_PLTE(png, info, job.palette, job.paletteCount);
-    if (job.textCount > 0)
-        png_set_text(png, info, job.texts, job.textCount);
+    png_set_compression_level(png, job.CompressionLevel);
+    png_set_IHDR(png, info, job.Width, job.Height, job.BitDepth, job.ColorType, job.Interlace, job.Compression,
+        job.FilterMethod);
+    if (job.ColorType == PNG_COLOR_TYPE_PALETTE)
+        png_set_PLTE(png, info, job.Palette, job.PaletteCount);
+    if (job.TextCount > 0)
+        png_set_text(png, info, job.Texts, job.TextCount);
     png_write_info(png, info);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, job.filters);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, job.Filters);
     if (own) {
         WriteRowsAsIdat(job, png, *own);
         WriteTimeAndEnd(png, CurrentUtcTime());
         return true;
     }
-    if (job.rows) {
-        if (job.reportRows)
+    if (job.Rows) {
+        if (job.ReportRows)
             png_set_write_status_fn(png, OnPngRowWritten);
-        png_write_image(png, job.rows);
+        png_write_image(png, job.Rows);
         const png_time now = CurrentUtcTime();
         png_set_tIME(png, info, &now);
     }

@@ -17,24 +17,24 @@ struct PngWriteJob
     // plus one. A bigger request means something has gone wrong and fails the write.
     static constexpr std::size_t MaxWriteRequest = 8193;
 
-    TPngImage* image = nullptr; // receives row notifications when reportRows is set
-    QIODevice* device = nullptr;
+    TPngImage* Image = nullptr; // receives row notifications when reportRows is set
+    QIODevice* Device = nullptr;
 
-    png_uint_32 width = 0;
-    png_uint_32 height = 0;
-    int bitDepth = 0;
-    int colorType = 0;
-    int interlace = 0;
-    int compression = 0;
-    int filterMethod = 0;
-    int filters = 0;
-    int compressionLevel = 0;
-    const png_color* palette = nullptr;
-    int paletteCount = 0;
-    png_text* texts = nullptr;
-    int textCount = 0;
-    png_bytep* rows = nullptr; // null: header, text and end only
-    bool reportRows = false;
+    png_uint_32 Width = 0;
+    png_uint_32 Height = 0;
+    int BitDepth = 0;
+    int ColorType = 0;
+    int Interlace = 0;
+    int Compression = 0;
+    int FilterMethod = 0;
+    int Filters = 0;
+    int CompressionLevel = 0;
+    const png_color* Palette = nullptr;
+    int PaletteCount = 0;
+    png_text* Texts = nullptr;
+    int TextCount = 0;
+    png_bytep* Rows = nullptr; // null: header, text and end only
+    bool ReportRows = false;
 
     // Filled when the write fails.
     char message[512] = {};

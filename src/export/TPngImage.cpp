@@ -1,7 +1,7 @@
 #include "TPngImage.h"
 
 #include "PngWriteJob.h"
-#include "TPngError.h"
+#include "PngError.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -54,24 +54,24 @@ void PadPaletteToLargestIndex(const QImage& bitmap, std::vector<QRgb>& palette)
 // The text chunks in writing order, with the Latin-1 bytes they point into.
 struct TextChunks
 {
-    std::vector<QByteArray> texts;
-    std::vector<png_text> entries;
+    std::vector<QByteArray> Texts;
+    std::vector<png_text> Entries;
 };
 
 TextChunks PrepareTexts(std::initializer_list<std::pair<const char*, const QString*>> keywords)
 {
     TextChunks chunks;
-    chunks.texts.reserve(keywords.size()); // entries point into these buffers
+    chunks.Texts.reserve(keywords.size()); // entries point into these buffers
     for (const auto& [keyword, text] : keywords) {
         if (IsBlankText(*text))
             continue;
-        QByteArray& bytes = chunks.texts.emplace_back(text->toLatin1());
+        QByteArray& bytes = chunks.Texts.emplace_back(text->toLatin1());
         png_text entry {};
         entry.compression = PNG_TEXT_COMPRESSION_NONE;
         entry.key = const_cast<char*>(keyword);
         entry.text = bytes.data();
         entry.text_length = static_cast<std::size_t>(bytes.size());
-        chunks.entries.push_back(entry);
+        chunks.Entries.push_back(entry);
     }
     return chunks;
 }
@@ -131,7 +131,7 @@ void TPngImage::AssignFromBitmap(const QImage& bitmap)
         swapRedBlue = true;
         break;
     default:
-        throw TPngError("Unsupported bitmap format");
+        throw PngError("Unsupported bitmap format");
     }
 
     const auto width = static_cast<std::uint32_t>(bitmap.width());
@@ -176,28 +176,28 @@ void TPngImage::SaveToStream(QIODevice& stream)
     }
 
     PngWriteJob job;
-    job.image = this;
-    job.device = &stream;
-    job.width = width_;
-    job.height = height_;
-    job.bitDepth = bitDepth_;
-    job.colorType = colorType_;
-    job.interlace = interlace_;
-    job.compression = compression_;
-    job.filterMethod = filterMethod_;
-    job.filters = filters_;
-    job.compressionLevel = compressionLevel_;
-    job.palette = palette.data();
-    job.paletteCount = static_cast<int>(palette.size());
-    job.texts = const_cast<png_text*>(texts.entries.data());
-    job.textCount = static_cast<int>(texts.entries.size());
-    job.rows = rows.empty() ? nullptr : rows.data();
-    job.reportRows = static_cast<bool>(onProgress_);
+    job.Image = this;
+    job.Device = &stream;
+    job.Width = width_;
+    job.Height = height_;
+    job.BitDepth = bitDepth_;
+    job.ColorType = colorType_;
+    job.Interlace = interlace_;
+    job.Compression = compression_;
+    job.FilterMethod = filterMethod_;
+    job.Filters = filters_;
+    job.CompressionLevel = compressionLevel_;
+    job.Palette = palette.data();
+    job.PaletteCount = static_cast<int>(palette.size());
+    job.Texts = const_cast<png_text*>(texts.Entries.data());
+    job.TextCount = static_cast<int>(texts.Entries.size());
+    job.Rows = rows.empty() ? nullptr : rows.data();
+    job.ReportRows = static_cast<bool>(onProgress_);
 
     Notify(ProgressStage::Starting, 0, QStringLiteral("Starting PNG write"));
     if (!WritePngData(job))
-        throw TPngError(job.message);
-    if (job.rows)
+        throw PngError(job.message);
+    if (job.Rows)
         Notify(ProgressStage::Ending, 100, QStringLiteral("Ended PNG write"));
 }
 
@@ -205,12 +205,12 @@ void TPngImage::SaveToFile(const QString& fileName)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw TPngError(QStringLiteral("Cannot create %1: %2").arg(fileName, file.errorString()).toStdString());
+        throw PngError(QStringLiteral("Cannot create %1: %2").arg(fileName, file.errorString()).toStdString());
     // On an exception the QSaveFile is destroyed uncommitted, which removes the
     // temporary file and leaves whatever was under fileName untouched.
     SaveToStream(file);
     if (!file.commit())
-        throw TPngError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()).toStdString());
+        throw PngError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()).toStdString());
 }
 
 void TPngImage::NotifyRowWritten(std::uint32_t rowNumber)

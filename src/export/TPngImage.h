@@ -15,7 +15,7 @@ class QImage;
 // An image held as PNG rows (top row first, one contiguous buffer) with the header
 // values and text metadata, written through libpng. Filled from a QImage with
 // AssignFromBitmap, then written with SaveToStream or SaveToFile. Every failure is
-// thrown as TPngError after libpng's structures have been released.
+// thrown as PngError after libpng's structures have been released.
 class TPngImage
 {
 public:

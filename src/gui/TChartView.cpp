@@ -242,7 +242,7 @@ void TChartView::ZoomTo(const QRect& area)
     const ChartLayout layout = LayoutChart(*chart_, rect(), zoom_);
     if (!layout.HasPlot())
         return;
-    const QRect inside = area.intersected(layout.plot);
+    const QRect inside = area.intersected(layout.Plot);
     if (inside.width() < MinimumDrag || inside.height() < MinimumDrag)
         return;
     const double left = layout.PlotLeft();
@@ -250,19 +250,19 @@ void TChartView::ZoomTo(const QRect& area)
     const double bottom = layout.PlotBottom();
     const double top = layout.PlotTop();
     ChartViewRange range;
-    range.xMinimum = layout.bottom.scale.FromPixel(inside.left(), left, right);
-    range.xMaximum = layout.bottom.scale.FromPixel(inside.right(), left, right);
-    range.leftMinimum = layout.left.scale.FromPixel(inside.bottom(), bottom, top);
-    range.leftMaximum = layout.left.scale.FromPixel(inside.top(), bottom, top);
-    range.rightMinimum = layout.right.scale.FromPixel(inside.bottom(), bottom, top);
-    range.rightMaximum = layout.right.scale.FromPixel(inside.top(), bottom, top);
+    range.XMinimum = layout.Bottom.Scale.FromPixel(inside.left(), left, right);
+    range.XMaximum = layout.Bottom.Scale.FromPixel(inside.right(), left, right);
+    range.LeftMinimum = layout.Left.Scale.FromPixel(inside.bottom(), bottom, top);
+    range.LeftMaximum = layout.Left.Scale.FromPixel(inside.top(), bottom, top);
+    range.RightMinimum = layout.Right.Scale.FromPixel(inside.bottom(), bottom, top);
+    range.RightMaximum = layout.Right.Scale.FromPixel(inside.top(), bottom, top);
     // With stacked panes a rectangle zooms into X alone: a drag may span both panes, whose
     // values have nothing in common.
-    if (layout.stacked) {
-        range.leftMinimum = layout.left.scale.minimum;
-        range.leftMaximum = layout.left.scale.maximum;
-        range.rightMinimum = layout.right.scale.minimum;
-        range.rightMaximum = layout.right.scale.maximum;
+    if (layout.Stacked) {
+        range.LeftMinimum = layout.Left.Scale.Minimum;
+        range.LeftMaximum = layout.Left.Scale.Maximum;
+        range.RightMinimum = layout.Right.Scale.Minimum;
+        range.RightMaximum = layout.Right.Scale.Maximum;
     }
     zoom_ = range;
     update();

@@ -148,11 +148,11 @@ bool ParseChronyTrackingLine(std::string_view line, ChronyTrackingLine& out)
     if (SplitFields(line, f, TrackingFields) != TrackingFields)
         return false;
     ChronyTrackingLine r;
-    r.reference = f[2];
-    const bool ok = ParseDateTime(f[0], f[1], r.time) && Integer(f[3], r.stratum) && Number(f[4], r.frequency)
-        && Number(f[5], r.frequencyError) && Number(f[6], r.offset) && ParseLeap(f[7], r.leap)
-        && Integer(f[8], r.combinedSources) && Number(f[9], r.offsetDeviation) && Number(f[10], r.remainingCorrection)
-        && Number(f[11], r.rootDelay) && Number(f[12], r.rootDispersion) && Number(f[13], r.maxError);
+    r.Reference = f[2];
+    const bool ok = ParseDateTime(f[0], f[1], r.Time) && Integer(f[3], r.Stratum) && Number(f[4], r.Frequency)
+        && Number(f[5], r.FrequencyError) && Number(f[6], r.Offset) && ParseLeap(f[7], r.Leap)
+        && Integer(f[8], r.CombinedSources) && Number(f[9], r.OffsetDeviation) && Number(f[10], r.RemainingCorrection)
+        && Number(f[11], r.RootDelay) && Number(f[12], r.RootDispersion) && Number(f[13], r.MaxError);
     if (!ok)
         return false;
     out = r;
@@ -165,14 +165,14 @@ bool ParseChronyMeasurementLine(std::string_view line, ChronyMeasurementLine& ou
     if (SplitFields(line, f, MeasurementFields) != MeasurementFields)
         return false;
     ChronyMeasurementLine r;
-    r.source = f[2];
+    r.Source = f[2];
     // The test results (fields 6 to 8), the reference id, the mode and the time stamp
     // sources (17 to 20) are not used: they only have to be there, as their layout has
     // changed between versions of chronyd.
-    const bool ok = ParseDateTime(f[0], f[1], r.time, r.mjd, r.secondsOfDay) && ParseLeap(f[3], r.leap)
-        && Integer(f[4], r.stratum) && Integer(f[8], r.localPoll) && Integer(f[9], r.remotePoll)
-        && Number(f[10], r.score) && Number(f[11], r.offset) && Number(f[12], r.peerDelay)
-        && Number(f[13], r.peerDispersion) && Number(f[14], r.rootDelay) && Number(f[15], r.rootDispersion);
+    const bool ok = ParseDateTime(f[0], f[1], r.Time, r.Mjd, r.SecondsOfDay) && ParseLeap(f[3], r.Leap)
+        && Integer(f[4], r.Stratum) && Integer(f[8], r.LocalPoll) && Integer(f[9], r.RemotePoll)
+        && Number(f[10], r.Score) && Number(f[11], r.Offset) && Number(f[12], r.PeerDelay)
+        && Number(f[13], r.PeerDispersion) && Number(f[14], r.RootDelay) && Number(f[15], r.RootDispersion);
     if (!ok)
         return false;
     out = r;
@@ -185,11 +185,11 @@ bool ParseChronyStatisticsLine(std::string_view line, ChronyStatisticsLine& out)
     if (SplitFields(line, f, StatisticsFieldCount) != StatisticsFieldCount)
         return false;
     ChronyStatisticsLine r;
-    r.source = f[2];
-    const bool ok = ParseDateTime(f[0], f[1], r.time) && Number(f[3], r.standardDeviation)
-        && Number(f[4], r.estimatedOffset) && Number(f[5], r.offsetDeviation) && Number(f[6], r.rate)
-        && Number(f[7], r.rateError) && Number(f[8], r.ratio) && Integer(f[9], r.samples)
-        && Integer(f[10], r.startIndex) && Integer(f[11], r.runs) && Number(f[12], r.asymmetry);
+    r.Source = f[2];
+    const bool ok = ParseDateTime(f[0], f[1], r.Time) && Number(f[3], r.StandardDeviation)
+        && Number(f[4], r.EstimatedOffset) && Number(f[5], r.OffsetDeviation) && Number(f[6], r.Rate)
+        && Number(f[7], r.RateError) && Number(f[8], r.Ratio) && Integer(f[9], r.Samples)
+        && Integer(f[10], r.StartIndex) && Integer(f[11], r.Runs) && Number(f[12], r.Asymmetry);
     if (!ok)
         return false;
     out = r;
@@ -202,22 +202,22 @@ bool ParseChronyRefclockLine(std::string_view line, ChronyRefclockLine& out)
     if (SplitFields(line, f, RefclockFields) != RefclockFields)
         return false;
     ChronyRefclockLine r;
-    r.refId = f[2];
-    if (!ParseDateTime(f[0], f[1], r.time, r.mjd, r.secondsOfDay) || !ParseLeap(f[4], r.leap))
+    r.RefId = f[2];
+    if (!ParseDateTime(f[0], f[1], r.Time, r.Mjd, r.SecondsOfDay) || !ParseLeap(f[4], r.Leap))
         return false;
-    r.filtered = f[3] == "-";
-    if (r.filtered) {
+    r.Filtered = f[3] == "-";
+    if (r.Filtered) {
         // A filtered sample has no sequence number, PPS flag or raw error.
         if (f[5] != "-" || f[6] != "-")
             return false;
     } else {
         double rawError = 0;
-        if (!Integer(f[3], r.sequence) || r.sequence < 0 || !Integer(f[5], r.ppsFlag)
-            || (r.ppsFlag != 0 && r.ppsFlag != 1) || !Number(f[6], rawError))
+        if (!Integer(f[3], r.Sequence) || r.Sequence < 0 || !Integer(f[5], r.PpsFlag)
+            || (r.PpsFlag != 0 && r.PpsFlag != 1) || !Number(f[6], rawError))
             return false;
-        r.rawError = rawError;
+        r.RawError = rawError;
     }
-    if (!Number(f[7], r.cookedError) || !Number(f[8], r.dispersion))
+    if (!Number(f[7], r.CookedError) || !Number(f[8], r.Dispersion))
         return false;
     out = r;
     return true;
@@ -229,20 +229,20 @@ void ChronySourceHistory::Add(std::string_view source, double time, double value
     if (found == series_.end())
         found = series_.emplace(std::string(source), Series {}).first;
     Series& series = found->second;
-    if (!series.points.empty() && time < series.points.back().first)
-        series.sorted = false;
-    series.points.emplace_back(time, value);
+    if (!series.Points.empty() && time < series.Points.back().first)
+        series.Sorted = false;
+    series.Points.emplace_back(time, value);
 }
 
 void ChronySourceHistory::Sort()
 {
     for (auto& [source, series] : series_) {
-        if (series.sorted)
+        if (series.Sorted)
             continue;
         // Stable, so that of equal times the value added last stays last and wins.
         std::stable_sort(
-            series.points.begin(), series.points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        series.sorted = true;
+            series.Points.begin(), series.Points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        series.Sorted = true;
     }
 }
 
@@ -251,8 +251,8 @@ std::optional<double> ChronySourceHistory::LatestAtOrBefore(std::string_view sou
     const auto found = series_.find(source);
     if (found == series_.end())
         return std::nullopt;
-    const auto& points = found->second.points;
-    if (!found->second.sorted) {
+    const auto& points = found->second.Points;
+    if (!found->second.Sorted) {
         // Not sorted yet: the latest time at or before `time`, the last added of equals.
         const std::pair<double, double>* best = nullptr;
         for (const auto& point : points)
@@ -269,32 +269,32 @@ std::optional<double> ChronySourceHistory::LatestAtOrBefore(std::string_view sou
 
 void AddPollOf(ChronySourceHistory& polls, const ChronyMeasurementLine& line)
 {
-    polls.Add(line.source, line.time, line.localPoll);
+    polls.Add(line.Source, line.Time, line.LocalPoll);
 }
 
 void AddJitterOf(ChronySourceHistory& jitters, const ChronyStatisticsLine& line)
 {
-    jitters.Add(line.source, line.time, line.standardDeviation);
+    jitters.Add(line.Source, line.Time, line.StandardDeviation);
 }
 
 bool ChronyTrackingToLoop(const ChronyTrackingLine& line, const ChronySourceHistory& polls, ChronyLoopRecord& out)
 {
     // Written while there was nothing to synchronise to: no clock update to show.
-    if (line.leap == '?')
+    if (line.Leap == '?')
         return false;
     // chronyd logs the clock's error (positive: fast); loopstats holds the correction
     // (positive: the clock is behind), and a frequency that speeds a slow clock up.
-    const double offsetMs = -line.offset * 1000.0;
-    const double jitterMs = line.offsetDeviation * 1000.0;
-    if (!std::isfinite(offsetMs) || !std::isfinite(jitterMs) || !std::isfinite(line.time))
+    const double offsetMs = -line.Offset * 1000.0;
+    const double jitterMs = line.OffsetDeviation * 1000.0;
+    if (!std::isfinite(offsetMs) || !std::isfinite(jitterMs) || !std::isfinite(line.Time))
         return false;
     ChronyLoopRecord r;
-    r.time = line.time;
-    r.offset = offsetMs;
-    r.frequency = -line.frequency;
-    r.jitter = jitterMs;
-    if (const auto poll = polls.LatestAtOrBefore(line.reference, line.time))
-        r.pollExponent = static_cast<std::int32_t>(*poll);
+    r.Time = line.Time;
+    r.Offset = offsetMs;
+    r.Frequency = -line.Frequency;
+    r.Jitter = jitterMs;
+    if (const auto poll = polls.LatestAtOrBefore(line.Reference, line.Time))
+        r.PollExponent = static_cast<std::int32_t>(*poll);
     out = r;
     return true;
 }
@@ -303,30 +303,30 @@ ChronyPeerRecord ChronyMeasurementToPeer(const ChronyMeasurementLine& line, cons
 {
     // θ already has ntpd's sign: positive when the local clock is behind the source.
     ChronyPeerRecord r;
-    r.time = line.time;
-    r.mjd = line.mjd;
-    r.secondsOfDay = line.secondsOfDay;
-    r.address = line.source;
-    r.offset = line.offset;
-    r.delay = line.peerDelay;
-    r.dispersion = line.peerDispersion;
-    r.jitter = jitters.LatestAtOrBefore(line.source, line.time);
+    r.Time = line.Time;
+    r.Mjd = line.Mjd;
+    r.SecondsOfDay = line.SecondsOfDay;
+    r.Address = line.Source;
+    r.Offset = line.Offset;
+    r.Delay = line.PeerDelay;
+    r.Dispersion = line.PeerDispersion;
+    r.Jitter = jitters.LatestAtOrBefore(line.Source, line.Time);
     return r;
 }
 
 bool ChronyRefclockToPeer(const ChronyRefclockLine& line, const ChronySourceHistory& jitters, ChronyPeerRecord& out)
 {
-    if (!line.filtered)
+    if (!line.Filtered)
         return false;
     ChronyPeerRecord r;
-    r.time = line.time;
-    r.mjd = line.mjd;
-    r.secondsOfDay = line.secondsOfDay;
-    r.address = line.refId;
-    r.offset = line.cookedError;
-    r.delay = 0;
-    r.dispersion = line.dispersion;
-    r.jitter = jitters.LatestAtOrBefore(line.refId, line.time);
+    r.Time = line.Time;
+    r.Mjd = line.Mjd;
+    r.SecondsOfDay = line.SecondsOfDay;
+    r.Address = line.RefId;
+    r.Offset = line.CookedError;
+    r.Delay = 0;
+    r.Dispersion = line.Dispersion;
+    r.Jitter = jitters.LatestAtOrBefore(line.RefId, line.Time);
     out = r;
     return true;
 }

@@ -24,55 +24,55 @@
 // tracking.log, 14 fields: one line per update of the system clock.
 struct ChronyTrackingLine
 {
-    double time = 0; // day number, UTC
-    std::string_view reference; // address or reference id of the source synchronised to
-    std::int32_t stratum = 0;
-    double frequency = 0; // ppm, positive: the local clock runs fast of UTC
-    double frequencyError = 0; // ppm
-    double offset = 0; // seconds, positive: the local clock is fast of UTC
-    char leap = 'N'; // 'N', '+', '-', or '?' when not synchronised
-    std::int32_t combinedSources = 0;
-    double offsetDeviation = 0; // seconds, standard deviation of the combined offset
-    double remainingCorrection = 0; // seconds
-    double rootDelay = 0; // seconds
-    double rootDispersion = 0; // seconds
-    double maxError = 0; // seconds
+    double Time = 0; // day number, UTC
+    std::string_view Reference; // address or reference id of the source synchronised to
+    std::int32_t Stratum = 0;
+    double Frequency = 0; // ppm, positive: the local clock runs fast of UTC
+    double FrequencyError = 0; // ppm
+    double Offset = 0; // seconds, positive: the local clock is fast of UTC
+    char Leap = 'N'; // 'N', '+', '-', or '?' when not synchronised
+    std::int32_t CombinedSources = 0;
+    double OffsetDeviation = 0; // seconds, standard deviation of the combined offset
+    double RemainingCorrection = 0; // seconds
+    double RootDelay = 0; // seconds
+    double RootDispersion = 0; // seconds
+    double MaxError = 0; // seconds
 };
 
 // measurements.log, 20 fields: one line per valid NTP sample of a source.
 struct ChronyMeasurementLine
 {
-    double time = 0; // day number, UTC
-    std::int32_t mjd = 0; // the same time as a Modified Julian Day and the seconds of that day
-    double secondsOfDay = 0;
-    std::string_view source; // address of the server or peer
-    char leap = 'N'; // 'N', '+', '-', '?'
-    std::int32_t stratum = 0;
-    std::int32_t localPoll = 0; // log2 seconds; chronyd allows negative values
-    std::int32_t remotePoll = 0;
-    double score = 0;
-    double offset = 0; // seconds, positive: the local clock is slow of the source
-    double peerDelay = 0; // seconds
-    double peerDispersion = 0; // seconds
-    double rootDelay = 0; // seconds
-    double rootDispersion = 0; // seconds
+    double Time = 0; // day number, UTC
+    std::int32_t Mjd = 0; // the same time as a Modified Julian Day and the seconds of that day
+    double SecondsOfDay = 0;
+    std::string_view Source; // address of the server or peer
+    char Leap = 'N'; // 'N', '+', '-', '?'
+    std::int32_t Stratum = 0;
+    std::int32_t LocalPoll = 0; // log2 seconds; chronyd allows negative values
+    std::int32_t RemotePoll = 0;
+    double Score = 0;
+    double Offset = 0; // seconds, positive: the local clock is slow of the source
+    double PeerDelay = 0; // seconds
+    double PeerDispersion = 0; // seconds
+    double RootDelay = 0; // seconds
+    double RootDispersion = 0; // seconds
 };
 
 // statistics.log, 13 fields: one line per regression over a source's samples.
 struct ChronyStatisticsLine
 {
-    double time = 0; // day number, UTC
-    std::string_view source; // address or reference id
-    double standardDeviation = 0; // seconds, of the source's samples
-    double estimatedOffset = 0; // seconds
-    double offsetDeviation = 0; // seconds
-    double rate = 0; // seconds per second
-    double rateError = 0; // seconds per second
-    double ratio = 0;
-    std::int32_t samples = 0;
-    std::int32_t startIndex = 0;
-    std::int32_t runs = 0;
-    double asymmetry = 0;
+    double Time = 0; // day number, UTC
+    std::string_view Source; // address or reference id
+    double StandardDeviation = 0; // seconds, of the source's samples
+    double EstimatedOffset = 0; // seconds
+    double OffsetDeviation = 0; // seconds
+    double Rate = 0; // seconds per second
+    double RateError = 0; // seconds per second
+    double Ratio = 0;
+    std::int32_t Samples = 0;
+    std::int32_t StartIndex = 0;
+    std::int32_t Runs = 0;
+    double Asymmetry = 0;
 };
 
 // refclocks.log, 9 fields: raw samples of a reference clock driver, and the filtered
@@ -80,17 +80,17 @@ struct ChronyStatisticsLine
 // the PPS flag and the raw error.
 struct ChronyRefclockLine
 {
-    double time = 0; // day number, UTC, with the fraction of a second
-    std::int32_t mjd = 0; // the same time as a Modified Julian Day and the seconds of that day
-    double secondsOfDay = 0;
-    std::string_view refId; // "PPS", "GPS", "NMEA", ...
-    bool filtered = false;
-    std::int32_t sequence = -1; // raw samples only
-    char leap = 'N'; // 'N', '+', '-', '?'
-    std::int32_t ppsFlag = -1; // raw samples only: 1 from a PPS source, 0 otherwise
-    std::optional<double> rawError; // seconds; raw samples only
-    double cookedError = 0; // seconds, positive: the local clock is slow
-    double dispersion = 0; // seconds
+    double Time = 0; // day number, UTC, with the fraction of a second
+    std::int32_t Mjd = 0; // the same time as a Modified Julian Day and the seconds of that day
+    double SecondsOfDay = 0;
+    std::string_view RefId; // "PPS", "GPS", "NMEA", ...
+    bool Filtered = false;
+    std::int32_t Sequence = -1; // raw samples only
+    char Leap = 'N'; // 'N', '+', '-', '?'
+    std::int32_t PpsFlag = -1; // raw samples only: 1 from a PPS source, 0 otherwise
+    std::optional<double> RawError; // seconds; raw samples only
+    double CookedError = 0; // seconds, positive: the local clock is slow
+    double Dispersion = 0; // seconds
 };
 
 bool ParseChronyTrackingLine(std::string_view line, ChronyTrackingLine& out);
@@ -119,8 +119,8 @@ public:
 private:
     struct Series
     {
-        std::vector<std::pair<double, double>> points; // (time, value)
-        bool sorted = true;
+        std::vector<std::pair<double, double>> Points; // (time, value)
+        bool Sorted = true;
     };
     std::map<std::string, Series, std::less<>> series_;
 };
@@ -137,11 +137,11 @@ void AddJitterOf(ChronySourceHistory& jitters, const ChronyStatisticsLine& line)
 // measurements, and then the record has no poll.
 struct ChronyLoopRecord
 {
-    double time = 0; // day number, UTC
-    double offset = 0; // milliseconds
-    double frequency = 0; // ppm
-    double jitter = 0; // milliseconds
-    std::optional<std::int32_t> pollExponent;
+    double Time = 0; // day number, UTC
+    double Offset = 0; // milliseconds
+    double Frequency = 0; // ppm
+    double Jitter = 0; // milliseconds
+    std::optional<std::int32_t> PollExponent;
 };
 
 // False for a line written while the clock was not synchronised (leap status '?'), and
@@ -153,16 +153,16 @@ bool ChronyTrackingToLoop(const ChronyTrackingLine& line, const ChronySourceHist
 // at or before the record's time, and there is none when statistics.log has no such line.
 struct ChronyPeerRecord
 {
-    double time = 0; // day number, UTC
+    double Time = 0; // day number, UTC
     // The time as peerstats writes it: day number time is this MJD and these seconds,
     // and a peerstats line made of them reads back as exactly that time.
-    std::int32_t mjd = 0;
-    double secondsOfDay = 0;
-    std::string_view address; // the source's address or reference id, a view into the line
-    double offset = 0; // seconds, positive: the local clock is slow
-    double delay = 0; // seconds
-    double dispersion = 0; // seconds
-    std::optional<double> jitter; // seconds
+    std::int32_t Mjd = 0;
+    double SecondsOfDay = 0;
+    std::string_view Address; // the source's address or reference id, a view into the line
+    double Offset = 0; // seconds, positive: the local clock is slow
+    double Delay = 0; // seconds
+    double Dispersion = 0; // seconds
+    std::optional<double> Jitter; // seconds
 };
 
 ChronyPeerRecord ChronyMeasurementToPeer(const ChronyMeasurementLine& line, const ChronySourceHistory& jitters);

@@ -112,28 +112,28 @@ bool ChronyLogReader::ParseTime(std::string_view line, double& time) const
         ChronyTrackingLine r;
         if (!ParseChronyTrackingLine(line, r))
             return false;
-        time = r.time;
+        time = r.Time;
         return true;
     }
     case Log::Measurements: {
         ChronyMeasurementLine r;
         if (!ParseChronyMeasurementLine(line, r))
             return false;
-        time = r.time;
+        time = r.Time;
         return true;
     }
     case Log::Statistics: {
         ChronyStatisticsLine r;
         if (!ParseChronyStatisticsLine(line, r))
             return false;
-        time = r.time;
+        time = r.Time;
         return true;
     }
     case Log::Refclocks: {
         ChronyRefclockLine r;
         if (!ParseChronyRefclockLine(line, r))
             return false;
-        time = r.time;
+        time = r.Time;
         return true;
     }
     }

@@ -63,14 +63,14 @@ void ChronyLogSet::AddTracking(const LineList& lines, LoopStore& loop, double& l
         ChronyLoopRecord record;
         if (!ParseChronyTrackingLine(lines[i], line) || !ChronyTrackingToLoop(line, noPolls, record))
             continue;
-        times[count] = record.time;
-        offsets[count] = record.offset;
-        frequencies[count] = record.frequency;
-        jitters[count] = record.jitter;
+        times[count] = record.Time;
+        offsets[count] = record.Offset;
+        frequencies[count] = record.Frequency;
+        jitters[count] = record.Jitter;
         polls[count] = LoopStore::NoPollExponent;
-        pendingPolls_.push_back({ count, SourceId(line.reference), line.time });
+        pendingPolls_.push_back({ count, SourceId(line.Reference), line.Time });
         if (i + 1 == lineCount)
-            latestTime = record.time;
+            latestTime = record.Time;
         ++count;
     }
     loop.PointCounts[0] = count;
@@ -128,8 +128,8 @@ void ChronyLogSet::AddRefclocks(const LineList& lines)
 void ChronyLogSet::AddPeer(const ChronyPeerRecord& record, std::vector<PendingPeer>& to)
 {
     // The time is UTC, as the lookups and peerstats want it.
-    to.push_back({ record.time, record.mjd, record.secondsOfDay, SourceId(record.address), record.offset, record.delay,
-        record.dispersion });
+    to.push_back({ record.Time, record.Mjd, record.SecondsOfDay, SourceId(record.Address), record.Offset, record.Delay,
+        record.Dispersion });
 }
 
 void ChronyLogSet::AppendPeer(const PendingPeer& peer, PeerRecordStore& peers) const

@@ -10,7 +10,7 @@
 bool IsRegularFile(const QString& name)
 {
     const std::optional<Platform::FileIdentity> identity = Platform::IdentityOf(name);
-    return identity && identity->regular;
+    return identity && identity->Regular;
 }
 
 std::string ReadRegularFile(const QString& name, std::size_t maxBytes)
@@ -24,15 +24,15 @@ std::string ReadRegularFile(const QString& name, std::size_t maxBytes)
     if (!file.IsOpen())
         throw StatisticsReadError("cannot open " + path.toStdString());
     const std::optional<Platform::FileIdentity> identity = file.Identity();
-    if (!identity || !identity->regular)
+    if (!identity || !identity->Regular)
         throw StatisticsReadError("not a regular file: " + path.toStdString());
-    if (identity->size < 0 || static_cast<unsigned long long>(identity->size) > maxBytes)
+    if (identity->Size < 0 || static_cast<unsigned long long>(identity->Size) > maxBytes)
         throw StatisticsReadError("file too large: " + path.toStdString(), FileFailure::TooLarge);
 
     // Read what the file held when it was opened; bytes appended meanwhile wait for the
     // next reading, and a file cut short meanwhile gives what is left.
     std::string bytes;
-    bytes.resize(static_cast<std::size_t>(identity->size));
+    bytes.resize(static_cast<std::size_t>(identity->Size));
     const std::optional<std::size_t> done = file.Read(bytes.data(), bytes.size());
     if (!done)
         throw StatisticsReadError("cannot read " + path.toStdString());

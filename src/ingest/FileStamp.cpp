@@ -21,17 +21,17 @@ using Platform::FileIdentity;
 
 void SetIdentity(FileStamp& stamp, const FileIdentity& identity)
 {
-    stamp.device = identity.device;
-    stamp.inode = identity.inode;
-    stamp.modifiedNs = identity.modifiedNs;
-    stamp.changedNs = identity.changedNs;
+    stamp.device = identity.Device;
+    stamp.inode = identity.Inode;
+    stamp.modifiedNs = identity.ModifiedNs;
+    stamp.changedNs = identity.ChangedNs;
 }
 
 // The regular file at name; nothing for anything else.
 std::optional<FileIdentity> RegularFileAt(const QString& name)
 {
     std::optional<FileIdentity> identity = Platform::IdentityOf(name);
-    if (identity && !identity->regular)
+    if (identity && !identity->Regular)
         identity.reset();
     return identity;
 }
@@ -82,7 +82,7 @@ StampedText LoadStampedText(const QString& name)
         if (before && !result.text.failed && RegularFileAt(name) == before) {
             result.stamp.known = true;
             SetIdentity(result.stamp, *before);
-            result.stamp.size = before->size;
+            result.stamp.size = before->Size;
         }
         return result;
     }
@@ -103,7 +103,7 @@ StampedText LoadStampedText(const QString& name)
     stamp.headHash = Hash(view.substr(0, check));
     stamp.tailHash = Hash(view.substr(view.size() - check));
     stamp.appendable = EndsCleanly(view) && !view.starts_with("\xFF\xFE") && !view.starts_with("\xFE\xFF");
-    if (before && RegularFileAt(name) == before && before->size == stamp.size) {
+    if (before && RegularFileAt(name) == before && before->Size == stamp.size) {
         stamp.known = true;
         SetIdentity(stamp, *before);
     } else if (before) {
@@ -120,8 +120,8 @@ bool IsUnchanged(const QString& name, const FileStamp& stamp)
     if (!stamp.known)
         return false;
     const std::optional<FileIdentity> now = RegularFileAt(name);
-    return now && now->device == stamp.device && now->inode == stamp.inode && now->size == stamp.size
-        && now->modifiedNs == stamp.modifiedNs && now->changedNs == stamp.changedNs;
+    return now && now->Device == stamp.device && now->Inode == stamp.inode && now->Size == stamp.size
+        && now->ModifiedNs == stamp.modifiedNs && now->ChangedNs == stamp.changedNs;
 }
 
 std::optional<AppendedText> ReadAppendedText(const QString& name, const FileStamp& stamp)
@@ -130,14 +130,14 @@ std::optional<AppendedText> ReadAppendedText(const QString& name, const FileStam
         return std::nullopt;
     const Platform::ReadableFile file(name);
     const std::optional<FileIdentity> st = file.Identity();
-    if (!st || !st->regular || st->device != stamp.device || st->inode != stamp.inode || st->size <= stamp.size
-        || static_cast<std::uint64_t>(st->size) > MaxStatisticsBytes)
+    if (!st || !st->Regular || st->Device != stamp.device || st->Inode != stamp.inode || st->Size <= stamp.size
+        || static_cast<std::uint64_t>(st->Size) > MaxStatisticsBytes)
         return std::nullopt;
 
     // The last bytes read before, then everything after them; and the first bytes.
     const std::int64_t tailLength = std::min(stamp.size, GrowthCheckBytes);
     const std::int64_t from = stamp.size - tailLength;
-    std::optional<std::string> bytes = ReadAt(file, from, static_cast<std::size_t>(st->size - from));
+    std::optional<std::string> bytes = ReadAt(file, from, static_cast<std::size_t>(st->Size - from));
     if (!bytes || static_cast<std::int64_t>(bytes->size()) <= tailLength)
         return std::nullopt;
     std::string_view view(*bytes);
@@ -166,7 +166,7 @@ std::optional<AppendedText> ReadAppendedText(const QString& name, const FileStam
     if (from == 0)
         grown.headHash = Hash(view.substr(0, std::min(view.size(), static_cast<std::size_t>(GrowthCheckBytes))));
     grown.appendable = EndsCleanly(appended);
-    grown.known = file.Identity() == st && st->size == grown.size;
+    grown.known = file.Identity() == st && st->Size == grown.size;
     SetIdentity(grown, *st);
 
     ++appendedTexts;

@@ -32,9 +32,9 @@ ZipArchive::ZipArchive(const QString& fileName)
     if (!file.IsOpen())
         throw StatisticsReadError("cannot open ZIP archive");
     const std::optional<Platform::FileIdentity> identity = file.Identity();
-    if (!identity || !identity->regular)
+    if (!identity || !identity->Regular)
         throw StatisticsReadError("not a regular file");
-    archiveBytes_ = static_cast<std::uint64_t>(identity->size);
+    archiveBytes_ = static_cast<std::uint64_t>(identity->Size);
     int error = 0;
     archive_ = zip_fdopen(file.Descriptor(), ZIP_RDONLY, &error);
     if (!archive_)

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-void THourBuckets::Add(double time, double offsetMs, bool lastOfWindow)
+void HourBuckets::Add(double time, double offsetMs, bool lastOfWindow)
 {
     if (time > end_ || lastOfWindow) {
         if (end_ != 0 && count_ > 0)
@@ -16,7 +16,7 @@ void THourBuckets::Add(double time, double offsetMs, bool lastOfWindow)
         offsets_[static_cast<std::size_t>(count_++)] = offsetMs;
 }
 
-void THourBuckets::CloseOpenBucket(double closingTime)
+void HourBuckets::CloseOpenBucket(double closingTime)
 {
     double sum = 0;
     for (std::int32_t i = 0; i < count_; ++i)
@@ -30,7 +30,7 @@ void THourBuckets::CloseOpenBucket(double closingTime)
     records_.push_back({ start_, closingTime - start_, std::sqrt(squares / count_) });
 }
 
-void THourBuckets::Reset()
+void HourBuckets::Reset()
 {
     start_ = 0;
     end_ = 0;

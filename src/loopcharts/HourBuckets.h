@@ -16,7 +16,7 @@ struct HourRms
 // The first bucket starts at the window's first sample; each later one at the first
 // sample after an hour boundary. A sample exactly on a bucket's end is in no bucket, and
 // the window's last sample opens a bucket that is never closed.
-class THourBuckets
+class HourBuckets
 {
 public:
     // Most offsets kept per bucket. Samples of an hour beyond this (more than two a

@@ -126,7 +126,7 @@ private:
     const LoopChartSet& charts;
     LoopRebuildResults& out;
     const int plotHours;
-    const TMovingAverage average;
+    const MovingAverage average;
 
     std::int32_t dataSetCount = 0;
     double gapThreshold = 1.0 / 24;
@@ -140,7 +140,7 @@ private:
     double previousFrequency = 0;
     double firstPlottedTime = 0;
     DataSetSeries series;
-    THourBuckets buckets;
+    HourBuckets buckets;
     std::vector<double> averages;
     // The times of the data set being processed in the zone shown, when that is not UTC:
     // each set's in turn.
@@ -180,7 +180,7 @@ void LoopChartBuilder::Run()
         return;
     }
 
-    std::optional<TRebuildBusyScope> busy;
+    std::optional<RebuildBusyScope> busy;
     if (in.ShowBusy)
         busy.emplace();
 

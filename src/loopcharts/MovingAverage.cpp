@@ -20,13 +20,13 @@ namespace {
 // be finished one at a time with the very same arithmetic.
 struct Walk
 {
-    float sum = 0;
-    float weightSum = 0;
-    float w = 1;
-    std::int32_t i = 0;
+    float Sum = 0;
+    float WeightSum = 0;
+    float W = 1;
+    std::int32_t I = 0;
 };
 
-inline float WeightForAge(const TMovingAverage::Weights& weights, double age, double windowDays)
+inline float WeightForAge(const MovingAverage::Weights& weights, double age, double windowDays)
 {
     const double k = std::nearbyint(age / windowDays * 100);
     // Tested as a double so that an age that is not a number, or far out of range, never
@@ -60,22 +60,22 @@ double SmallestAgeWithIndexAtLeast(int m, double windowDays)
     return fromKey(atOrAbove);
 }
 
-inline void Continue(Walk& walk, const TMovingAverage::Weights& weights, double windowDays, const double* times,
+inline void Continue(Walk& walk, const MovingAverage::Weights& weights, double windowDays, const double* times,
     const double* jitters, double t)
 {
-    while (walk.i > 0 && walk.w > 0) {
-        walk.w = WeightForAge(weights, t - times[walk.i - 1], windowDays);
-        walk.sum += walk.w * jitters[walk.i];
-        walk.weightSum += walk.w;
-        --walk.i;
+    while (walk.I > 0 && walk.W > 0) {
+        walk.W = WeightForAge(weights, t - times[walk.I - 1], windowDays);
+        walk.Sum += walk.W * jitters[walk.I];
+        walk.WeightSum += walk.W;
+        --walk.I;
     }
 }
 
 inline double Finish(const Walk& walk)
 {
-    double average = walk.sum * 1000.0;
-    if (walk.weightSum > 0)
-        average = average / walk.weightSum;
+    double average = walk.Sum * 1000.0;
+    if (walk.WeightSum > 0)
+        average = average / walk.WeightSum;
     return average;
 }
 
@@ -89,15 +89,15 @@ inline double Finish(const Walk& walk)
 // after that finish one by one.
 struct Lanes
 {
-    __m256d t0, t1; // the lanes' own times
-    __m256 sum, weightSum, w;
+    __m256d T0, T1; // the lanes' own times
+    __m256 Sum, WeightSum, W;
 };
 
 // The weights of one step of a group of lanes, in single precision and widened.
 struct StepWeights
 {
-    __m256 all;
-    __m256d lo, hi;
+    __m256 All;
+    __m256d Lo, Hi;
 };
 
 // The age divided by the window. When the window is a power of two (3, 6 or 12 hours)
@@ -118,11 +118,11 @@ __attribute__((target("avx2"))) inline StepWeights TableWeights(
     const __m256d zero = _mm256_setzero_pd();
     const __m256d k0 = _mm256_round_pd(
         _mm256_mul_pd(
-            InWindows<PowerOfTwoWindow>(_mm256_sub_pd(lanes.t0, _mm256_loadu_pd(before)), window, reciprocal), hundred),
+            InWindows<PowerOfTwoWindow>(_mm256_sub_pd(lanes.T0, _mm256_loadu_pd(before)), window, reciprocal), hundred),
         _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
     const __m256d k1 = _mm256_round_pd(
         _mm256_mul_pd(
-            InWindows<PowerOfTwoWindow>(_mm256_sub_pd(lanes.t1, _mm256_loadu_pd(before + 4)), window, reciprocal),
+            InWindows<PowerOfTwoWindow>(_mm256_sub_pd(lanes.T1, _mm256_loadu_pd(before + 4)), window, reciprocal),
             hundred),
         _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
     const __m256d in0 = _mm256_and_pd(_mm256_cmp_pd(k0, zero, _CMP_GE_OQ), _mm256_cmp_pd(k0, hundred, _CMP_LE_OQ));
@@ -136,15 +136,15 @@ __attribute__((target("avx2"))) inline StepWeights TableWeights(
     const __m256i idx = _mm256_set_m128i(idx1, idx0);
     const __m256i firstIdx = _mm256_broadcastd_epi32(idx0);
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(idx, firstIdx)) == -1) {
-        w.all = _mm256_set1_ps(weights[_mm_cvtsi128_si32(idx0)]);
+        w.All = _mm256_set1_ps(weights[_mm_cvtsi128_si32(idx0)]);
     } else {
         alignas(32) std::int32_t k[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(k), idx);
-        w.all = _mm256_setr_ps(weights[k[0]], weights[k[1]], weights[k[2]], weights[k[3]], weights[k[4]], weights[k[5]],
+        w.All = _mm256_setr_ps(weights[k[0]], weights[k[1]], weights[k[2]], weights[k[3]], weights[k[4]], weights[k[5]],
             weights[k[6]], weights[k[7]]);
     }
-    w.lo = _mm256_cvtps_pd(_mm256_castps256_ps128(w.all));
-    w.hi = _mm256_cvtps_pd(_mm256_extractf128_ps(w.all, 1));
+    w.Lo = _mm256_cvtps_pd(_mm256_castps256_ps128(w.All));
+    w.Hi = _mm256_cvtps_pd(_mm256_extractf128_ps(w.All, 1));
     return w;
 }
 
@@ -155,14 +155,14 @@ __attribute__((target("avx2"))) inline StepWeights UnitWeights(
     const Lanes& lanes, __m256d ageFloor, __m256d ageEnd, const double* before)
 {
     const __m256d one = _mm256_set1_pd(1.0);
-    const __m256d age0 = _mm256_sub_pd(lanes.t0, _mm256_loadu_pd(before));
-    const __m256d age1 = _mm256_sub_pd(lanes.t1, _mm256_loadu_pd(before + 4));
+    const __m256d age0 = _mm256_sub_pd(lanes.T0, _mm256_loadu_pd(before));
+    const __m256d age1 = _mm256_sub_pd(lanes.T1, _mm256_loadu_pd(before + 4));
     StepWeights w;
-    w.lo = _mm256_and_pd(
+    w.Lo = _mm256_and_pd(
         one, _mm256_and_pd(_mm256_cmp_pd(age0, ageFloor, _CMP_GE_OQ), _mm256_cmp_pd(age0, ageEnd, _CMP_LT_OQ)));
-    w.hi = _mm256_and_pd(
+    w.Hi = _mm256_and_pd(
         one, _mm256_and_pd(_mm256_cmp_pd(age1, ageFloor, _CMP_GE_OQ), _mm256_cmp_pd(age1, ageEnd, _CMP_LT_OQ)));
-    w.all = _mm256_set_m128(_mm256_cvtpd_ps(w.hi), _mm256_cvtpd_ps(w.lo));
+    w.All = _mm256_set_m128(_mm256_cvtpd_ps(w.Hi), _mm256_cvtpd_ps(w.Lo));
     return w;
 }
 
@@ -172,13 +172,13 @@ __attribute__((target("avx2"))) inline void Accumulate(
     Lanes& lanes, __m256 active, const StepWeights& w, const double* jit)
 {
     const __m256d sLo
-        = _mm256_add_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(lanes.sum)), _mm256_mul_pd(w.lo, _mm256_loadu_pd(jit)));
+        = _mm256_add_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(lanes.Sum)), _mm256_mul_pd(w.Lo, _mm256_loadu_pd(jit)));
     const __m256d sHi = _mm256_add_pd(
-        _mm256_cvtps_pd(_mm256_extractf128_ps(lanes.sum, 1)), _mm256_mul_pd(w.hi, _mm256_loadu_pd(jit + 4)));
+        _mm256_cvtps_pd(_mm256_extractf128_ps(lanes.Sum, 1)), _mm256_mul_pd(w.Hi, _mm256_loadu_pd(jit + 4)));
     const __m256 sumNew = _mm256_set_m128(_mm256_cvtpd_ps(sHi), _mm256_cvtpd_ps(sLo));
-    lanes.sum = _mm256_blendv_ps(lanes.sum, sumNew, active);
-    lanes.weightSum = _mm256_blendv_ps(lanes.weightSum, _mm256_add_ps(lanes.weightSum, w.all), active);
-    lanes.w = _mm256_blendv_ps(lanes.w, w.all, active);
+    lanes.Sum = _mm256_blendv_ps(lanes.Sum, sumNew, active);
+    lanes.WeightSum = _mm256_blendv_ps(lanes.WeightSum, _mm256_add_ps(lanes.WeightSum, w.All), active);
+    lanes.W = _mm256_blendv_ps(lanes.W, w.All, active);
 }
 
 constexpr std::int32_t LaneGroups = 4;
@@ -186,7 +186,7 @@ constexpr std::int32_t LaneCount = 8 * LaneGroups;
 
 template <bool Weighted, bool PowerOfTwoWindow>
 __attribute__((target("avx2"))) void FillLanes(
-    const TMovingAverage& average, const double* times, const double* jitters, std::int32_t j, double* out)
+    const MovingAverage& average, const double* times, const double* jitters, std::int32_t j, double* out)
 {
     const __m256d window = _mm256_set1_pd(average.WindowDays());
     const __m256d reciprocal = _mm256_set1_pd(1.0 / average.WindowDays());
@@ -195,11 +195,11 @@ __attribute__((target("avx2"))) void FillLanes(
     const float* weights = average.AverageWeights().data();
     Lanes lanes[LaneGroups];
     for (std::int32_t g = 0; g < LaneGroups; ++g) {
-        lanes[g].t0 = _mm256_loadu_pd(times + j + 8 * g);
-        lanes[g].t1 = _mm256_loadu_pd(times + j + 8 * g + 4);
-        lanes[g].sum = _mm256_setzero_ps();
-        lanes[g].weightSum = _mm256_setzero_ps();
-        lanes[g].w = _mm256_set1_ps(1.0f);
+        lanes[g].T0 = _mm256_loadu_pd(times + j + 8 * g);
+        lanes[g].T1 = _mm256_loadu_pd(times + j + 8 * g + 4);
+        lanes[g].Sum = _mm256_setzero_ps();
+        lanes[g].WeightSum = _mm256_setzero_ps();
+        lanes[g].W = _mm256_set1_ps(1.0f);
     }
     std::int32_t d = 0;
     for (; j - d > 0; ++d) {
@@ -207,7 +207,7 @@ __attribute__((target("avx2"))) void FillLanes(
         const double* jit = jitters + (j - d);
         bool any = false;
         for (std::int32_t g = 0; g < LaneGroups; ++g) {
-            const __m256 active = _mm256_cmp_ps(lanes[g].w, _mm256_setzero_ps(), _CMP_GT_OQ);
+            const __m256 active = _mm256_cmp_ps(lanes[g].W, _mm256_setzero_ps(), _CMP_GT_OQ);
             if (_mm256_movemask_ps(active) == 0)
                 continue;
             any = true;
@@ -223,9 +223,9 @@ __attribute__((target("avx2"))) void FillLanes(
         alignas(32) float sums[8];
         alignas(32) float weightSums[8];
         alignas(32) float ws[8];
-        _mm256_store_ps(sums, lanes[g].sum);
-        _mm256_store_ps(weightSums, lanes[g].weightSum);
-        _mm256_store_ps(ws, lanes[g].w);
+        _mm256_store_ps(sums, lanes[g].Sum);
+        _mm256_store_ps(weightSums, lanes[g].WeightSum);
+        _mm256_store_ps(ws, lanes[g].W);
         for (std::int32_t lane = 0; lane < 8; ++lane) {
             const std::int32_t sample = j + 8 * g + lane;
             Walk walk { sums[lane], weightSums[lane], ws[lane], sample - d };
@@ -244,7 +244,7 @@ bool HaveAvx2()
 
 } // namespace
 
-TMovingAverage::TMovingAverage(bool weighted, int hoursToAverage)
+MovingAverage::MovingAverage(bool weighted, int hoursToAverage)
     : windowDays_(hoursToAverage / 24.0)
     , weighted_(weighted)
     , unitAgeFloor_(SmallestAgeWithIndexAtLeast(0, windowDays_))
@@ -255,15 +255,15 @@ TMovingAverage::TMovingAverage(bool weighted, int hoursToAverage)
     weights_[WeightCount - 1] = 0;
 }
 
-double TMovingAverage::At(const double* times, const double* jitters, std::int32_t j) const
+double MovingAverage::At(const double* times, const double* jitters, std::int32_t j) const
 {
     Walk walk;
-    walk.i = j;
+    walk.I = j;
     Continue(walk, weights_, windowDays_, times, jitters, times[j]);
     return Finish(walk);
 }
 
-void TMovingAverage::FillRange(
+void MovingAverage::FillRange(
     const double* times, const double* jitters, std::int32_t first, std::int32_t last, double* out) const
 {
     int exponent = 0;
@@ -295,7 +295,7 @@ constexpr std::int32_t StretchesPerThread = 4;
 
 } // namespace
 
-void TMovingAverage::Fill(
+void MovingAverage::Fill(
     const double* times, const double* jitters, std::int32_t first, std::int32_t last, double* out, int threads) const
 {
     if (last < first)

@@ -12,7 +12,7 @@
 // weight of its predecessor's age, the walk ends after the first zero weight, and a data
 // set's first sample never contributes its own jitter (its average is 0). The sums are
 // kept in single precision, as administrators compare these values with other tools.
-class TMovingAverage
+class MovingAverage
 {
 public:
     static constexpr int WeightCount = 101;
@@ -20,7 +20,7 @@ public:
 
     // `weighted` falls the weight from 1 to about 0.01 across the window (0.1 at half of
     // it); otherwise every age below the window's end weighs 1. The last weight is 0.
-    TMovingAverage(bool weighted, int hoursToAverage);
+    MovingAverage(bool weighted, int hoursToAverage);
 
     const Weights& AverageWeights() const { return weights_; }
     double WindowDays() const { return windowDays_; }

@@ -6,7 +6,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-TRebuildBusyScope::TRebuildBusyScope()
+RebuildBusyScope::RebuildBusyScope()
 {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
@@ -18,7 +18,7 @@ TRebuildBusyScope::TRebuildBusyScope()
     }
 }
 
-TRebuildBusyScope::~TRebuildBusyScope()
+RebuildBusyScope::~RebuildBusyScope()
 {
     if (priorityLowered_)
         Platform::RestorePriority(previousNice_);

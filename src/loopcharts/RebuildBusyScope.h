@@ -7,13 +7,13 @@
 // The priority is lowered only when it can be raised again afterwards: an unprivileged
 // process may not lower its nice value below what RLIMIT_NICE allows, and a rebuild must
 // never leave the program slower for good. Without a GUI application no cursor is set.
-class TRebuildBusyScope
+class RebuildBusyScope
 {
 public:
-    TRebuildBusyScope();
-    ~TRebuildBusyScope();
-    TRebuildBusyScope(const TRebuildBusyScope&) = delete;
-    TRebuildBusyScope& operator=(const TRebuildBusyScope&) = delete;
+    RebuildBusyScope();
+    ~RebuildBusyScope();
+    RebuildBusyScope(const RebuildBusyScope&) = delete;
+    RebuildBusyScope& operator=(const RebuildBusyScope&) = delete;
 
 private:
     bool cursorSet_ = false;

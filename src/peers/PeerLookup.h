@@ -26,8 +26,8 @@ private:
 
     struct Entry
     {
-        std::string address;
-        int index;
+        std::string Address;
+        int Index;
     };
     std::vector<Entry> entries_;
     mutable std::size_t lastHit_ = 0;

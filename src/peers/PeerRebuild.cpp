@@ -21,8 +21,8 @@
 namespace {
 struct PeerChartDesign
 {
-    const char* name; // in the value axis title
-    bool floorAtZero;
+    const char* Name; // in the value axis title
+    bool FloorAtZero;
 };
 
 constexpr std::array<PeerChartDesign, PeerChartCount> ChartDesigns { {
@@ -36,8 +36,8 @@ constexpr std::array<PeerChartDesign, PeerChartCount> ChartDesigns { {
 // peer's values, then each builder's series in that unit.
 struct FinishedChart
 {
-    PeerAxisScale scale;
-    std::vector<std::unique_ptr<TLineSeries>> series;
+    PeerAxisScale Scale;
+    std::vector<std::unique_ptr<TLineSeries>> Series;
 };
 
 FinishedChart FinishSeries(std::vector<PeerSeriesBuilder>& builders, const PeerChartDesign& design, int scaleStep)
@@ -49,20 +49,20 @@ FinishedChart FinishSeries(std::vector<PeerSeriesBuilder>& builders, const PeerC
         lowest = std::min(lowest, builder.LowestY());
     }
     FinishedChart finished;
-    finished.scale = ComputePeerAxisScale(!builders.empty(), highest, lowest, design.floorAtZero, scaleStep);
-    const double factor = finished.scale.Microseconds ? 1000.0 : 1.0;
-    finished.series.reserve(builders.size());
+    finished.Scale = ComputePeerAxisScale(!builders.empty(), highest, lowest, design.FloorAtZero, scaleStep);
+    const double factor = finished.Scale.Microseconds ? 1000.0 : 1.0;
+    finished.Series.reserve(builders.size());
     for (PeerSeriesBuilder& builder : builders)
-        finished.series.push_back(builder.Finish(factor));
+        finished.Series.push_back(builder.Finish(factor));
     return finished;
 }
 
 void ShowSeries(TChart& chart, FinishedChart& finished, const PeerChartDesign& design)
 {
-    for (std::unique_ptr<TLineSeries>& series : finished.series)
+    for (std::unique_ptr<TLineSeries>& series : finished.Series)
         AttachSeries(chart, std::move(series));
-    chart.LeftAxis().SetRange(finished.scale.Minimum, finished.scale.Maximum);
-    chart.LeftAxis().Title().SetCaption(PeerAxisTitle(QString::fromLatin1(design.name), finished.scale.Unit));
+    chart.LeftAxis().SetRange(finished.Scale.Minimum, finished.Scale.Maximum);
+    chart.LeftAxis().Title().SetCaption(PeerAxisTitle(QString::fromLatin1(design.Name), finished.Scale.Unit));
 }
 
 std::vector<std::size_t> ShownCharts(const PeerCharts& charts)
@@ -78,16 +78,16 @@ std::vector<std::size_t> ShownCharts(const PeerCharts& charts)
 // The peers to show, and how many records each has, for the store's PeerLineCounts.
 struct ShownPeers
 {
-    std::vector<PeerCount> counts;
-    std::vector<std::string> names; // in display order
+    std::vector<PeerCount> Counts;
+    std::vector<std::string> Names; // in display order
 };
 
 ShownPeers CountShownPeers(const PeerRecordStore& records, const PeerRebuildInputs& inputs)
 {
     ShownPeers shown;
-    shown.counts = CountPeerRecords(records, inputs.LanOnly, inputs.SelectedPeers);
-    KeepBusiestPeers(shown.counts);
-    shown.names = PeerDisplayOrder(shown.counts);
+    shown.Counts = CountPeerRecords(records, inputs.LanOnly, inputs.SelectedPeers);
+    KeepBusiestPeers(shown.Counts);
+    shown.Names = PeerDisplayOrder(shown.Counts);
     return shown;
 }
 
@@ -187,16 +187,16 @@ std::optional<PeerRebuildResult> ContinueRebuild(const PeerRecordStore& records,
         }
     }
     const ShownPeers shown = CountShownPeers(records, inputs);
-    if (shown.names != progress->Names)
+    if (shown.Names != progress->Names)
         return std::nullopt;
 
     // The new records' points, in record order, and the sums with them.
-    const PeerLookup lookup(shown.names);
+    const PeerLookup lookup(shown.Names);
     const PeerRebuildRecords reader(records, inputs, lookup, 0);
     struct NewPoints
     {
-        std::vector<double> times;
-        std::vector<double> values; // milliseconds
+        std::vector<double> Times;
+        std::vector<double> Values; // milliseconds
     };
     std::array<std::vector<NewPoints>, PeerChartCount> added;
     for (const std::size_t c : shownCharts)
@@ -222,14 +222,14 @@ std::optional<PeerRebuildResult> ContinueRebuild(const PeerRecordStore& records,
                 continue;
             PeerSeriesProgress& s = series[c][peer];
             const double ms = reader.Value(c, r) * 1000.0;
-            const bool firstPoint = s.Series->PointCount() == 0 && added[c][peer].times.empty();
+            const bool firstPoint = s.Series->PointCount() == 0 && added[c][peer].Times.empty();
             if (!firstPoint && t < s.LastTime)
                 continues = false; // a series out of time order is ordered as a whole
             s.LowestMs = firstPoint ? ms : std::min(s.LowestMs, ms);
             s.HighestMs = firstPoint ? ms : std::max(s.HighestMs, ms);
             s.LastTime = t;
-            added[c][peer].times.push_back(t);
-            added[c][peer].values.push_back(ms);
+            added[c][peer].Times.push_back(t);
+            added[c][peer].Values.push_back(ms);
         }
     });
     if (!continues)
@@ -246,12 +246,12 @@ std::optional<PeerRebuildResult> ContinueRebuild(const PeerRecordStore& records,
             lowest = std::min(lowest, s.LowestMs);
         }
         scales[c]
-            = ComputePeerAxisScale(peerCount > 0, highest, lowest, ChartDesigns[c].floorAtZero, inputs.ScaleSteps[c]);
+            = ComputePeerAxisScale(peerCount > 0, highest, lowest, ChartDesigns[c].FloorAtZero, inputs.ScaleSteps[c]);
         if (scales[c].Microseconds != progress->Scales[c].Microseconds)
             return std::nullopt;
         const double factor = scales[c].Microseconds ? 1000.0 : 1.0;
         for (NewPoints& points : added[c]) {
-            for (double& value : points.values) {
+            for (double& value : points.Values) {
                 value *= factor;
                 if (!std::isfinite(value))
                     return std::nullopt;
@@ -273,41 +273,41 @@ std::optional<PeerRebuildResult> ContinueRebuild(const PeerRecordStore& records,
         const auto& times = progress->SharedTimes[i];
         if (!times || shownCharts.empty())
             continue;
-        times->reserve(times->size() + added[shownCharts.front()][i].times.size());
+        times->reserve(times->size() + added[shownCharts.front()][i].Times.size());
         for (const std::size_t c : shownCharts)
-            series[c][i].Series->ReserveYValues(added[c][i].values.size());
+            series[c][i].Series->ReserveYValues(added[c][i].Values.size());
     }
     for (std::size_t i = 0; i < peerCount; ++i) {
         if (progress->SharedTimes[i] && !shownCharts.empty()) {
-            const std::vector<double>& times = added[shownCharts.front()][i].times;
+            const std::vector<double>& times = added[shownCharts.front()][i].Times;
             progress->SharedTimes[i]->insert(progress->SharedTimes[i]->end(), times.begin(), times.end());
         }
     }
     for (const std::size_t c : shownCharts) {
         for (std::size_t i = 0; i < peerCount; ++i) {
             const NewPoints& points = added[c][i];
-            if (points.values.empty())
+            if (points.Values.empty())
                 continue;
             TChartSeries& s = *series[c][i].Series;
             double lowest = 0;
             double highest = 0;
             const bool had = s.FiniteYRange(lowest, highest);
-            for (std::size_t k = 0; k < points.values.size(); ++k) {
-                const double drawn = points.values[k];
+            for (std::size_t k = 0; k < points.Values.size(); ++k) {
+                const double drawn = points.Values[k];
                 lowest = !had && k == 0 ? drawn : std::min(lowest, drawn);
                 highest = !had && k == 0 ? drawn : std::max(highest, drawn);
             }
             if (progress->SharedTimes[i])
-                s.AppendFiniteYValues(points.values, lowest, highest);
+                s.AppendFiniteYValues(points.Values, lowest, highest);
             else
-                s.AppendFinitePoints(points.times, points.values, lowest, highest);
+                s.AppendFinitePoints(points.Times, points.Values, lowest, highest);
             series[c][i].Points = s.PointCount();
             series[c][i].Values = s.YValues.data();
         }
         charts[c]->LeftAxis().SetRange(scales[c].Minimum, scales[c].Maximum);
     }
 
-    KeepLineCounts(store, shown.counts);
+    KeepLineCounts(store, shown.Counts);
     store.LastRebuild = std::move(kept);
     progress->Records = records.size();
     progress->Accumulators = accumulators;
@@ -327,7 +327,7 @@ std::optional<PeerRebuildResult> ContinueRebuild(const PeerRecordStore& records,
     for (const std::size_t c : shownCharts)
         charts[c]->BottomAxis().Title().SetCaption(result.TimeAxisTitle);
     result.Scales = scales;
-    result.TableRows = BuildPeerTableRows(Addresses(shown.names), accumulators, inputs.Sort, inputs.Locale);
+    result.TableRows = BuildPeerTableRows(Addresses(shown.Names), accumulators, inputs.Sort, inputs.Locale);
     return result;
 }
 
@@ -379,8 +379,8 @@ PeerRebuildResult Rebuild(const PeerRecordStore& records, PeerRecordStore* spent
 
     // Which peers, how many records each, in which order.
     const ShownPeers shown = CountShownPeers(records, inputs);
-    const std::vector<PeerCount>& counts = shown.counts;
-    const std::vector<std::string>& names = shown.names;
+    const std::vector<PeerCount>& counts = shown.Counts;
+    const std::vector<std::string>& names = shown.Names;
     const double windowStart = PeerWindowStart(records, inputs.PeerDays, inputs.ZoneOffset);
 
     KeepLineCounts(store, counts);
@@ -400,13 +400,13 @@ PeerRebuildResult Rebuild(const PeerRecordStore& records, PeerRecordStore* spent
     for (std::size_t c = PeerChartCount; c-- > 0;) {
         for (const std::unique_ptr<TChartSeries>& old : oldSeries[c]) {
             PeerPointStorage storage;
-            old->TakePointStorage(storage.xs, storage.ys);
+            old->TakePointStorage(storage.Xs, storage.Ys);
             spare[c].push_back(std::move(storage));
         }
         oldSeries[c].clear();
         // The largest to the busiest peers, which come first.
         std::sort(spare[c].begin(), spare[c].end(),
-            [](const PeerPointStorage& a, const PeerPointStorage& b) { return a.ys.capacity() > b.ys.capacity(); });
+            [](const PeerPointStorage& a, const PeerPointStorage& b) { return a.Ys.capacity() > b.Ys.capacity(); });
     }
 
     // One series per peer and chart, filled detached and attached complete.
@@ -523,7 +523,7 @@ PeerRebuildResult Rebuild(const PeerRecordStore& records, PeerRecordStore* spent
         const auto shared = builders[shownCharts.front()][i].ShareTimes();
         for (const std::size_t c : shownCharts)
             builders[c][i].UseTimes(shared);
-        progress->SharedTimes[i] = shared->xs;
+        progress->SharedTimes[i] = shared->Xs;
     }
     std::array<std::vector<std::size_t>, PeerChartCount> pointsAdded;
     for (const std::size_t c : shownCharts) {
@@ -538,16 +538,16 @@ PeerRebuildResult Rebuild(const PeerRecordStore& records, PeerRecordStore* spent
     result.TimeAxisTitle = PeerTimeAxisTitle(
         inputs.DirectoryLabel, result.FirstPeerTime, latestTime - inputs.ZoneOffset, inputs.ZoneLabel);
     for (const std::size_t c : shownCharts) {
-        for (std::size_t i = 0; i < finished[c].series.size(); ++i) {
+        for (std::size_t i = 0; i < finished[c].Series.size(); ++i) {
             // A point left out on changing the unit leaves the series' times its own.
-            canContinue = canContinue && finished[c].series[i]->PointCount() == pointsAdded[c][i];
-            progress->Series[c][i].Series = finished[c].series[i].get();
-            progress->Series[c][i].Points = finished[c].series[i]->PointCount();
-            progress->Series[c][i].Values = finished[c].series[i]->YValues.data();
+            canContinue = canContinue && finished[c].Series[i]->PointCount() == pointsAdded[c][i];
+            progress->Series[c][i].Series = finished[c].Series[i].get();
+            progress->Series[c][i].Points = finished[c].Series[i]->PointCount();
+            progress->Series[c][i].Values = finished[c].Series[i]->YValues.data();
         }
         charts[c]->BottomAxis().Title().SetCaption(result.TimeAxisTitle);
         ShowSeries(*charts[c], finished[c], ChartDesigns[c]);
-        result.Scales[c] = finished[c].scale;
+        result.Scales[c] = finished[c].Scale;
     }
 
     result.TableRows = BuildPeerTableRows(addresses, accumulators, inputs.Sort, inputs.Locale);
@@ -585,8 +585,8 @@ PeerRebuildResult RebuildPeerStatistics(PeerRecordStore&& records, const PeerReb
     // Emptied whatever happens: some of the records' memory may be gone already.
     struct Emptied
     {
-        PeerRecordStore& records;
-        ~Emptied() { records = PeerRecordStore {}; }
+        PeerRecordStore& Records;
+        ~Emptied() { Records = PeerRecordStore {}; }
     } emptied { records };
     return Rebuild(records, &records, inputs, store, latestTime, charts);
 }

@@ -21,8 +21,8 @@ PeerSeriesBuilder::PeerSeriesBuilder(
     : colour_(colour)
     , title_(title)
     , keepsTimes_(keepsTimes)
-    , xs_(std::move(storage.xs))
-    , ys_(std::move(storage.ys))
+    , xs_(std::move(storage.Xs))
+    , ys_(std::move(storage.Ys))
 {
     xs_.clear();
     ys_.clear();
@@ -38,13 +38,13 @@ std::shared_ptr<const SharedPeerTimes> PeerSeriesBuilder::ShareTimes()
     auto times = std::make_shared<SharedPeerTimes>();
     if (unordered_) {
         // Ordered by time once; equal times keep their order of arrival.
-        times->order.resize(xs_.size());
-        std::iota(times->order.begin(), times->order.end(), std::size_t(0));
+        times->Order.resize(xs_.size());
+        std::iota(times->Order.begin(), times->Order.end(), std::size_t(0));
         std::stable_sort(
-            times->order.begin(), times->order.end(), [this](std::size_t a, std::size_t b) { return xs_[a] < xs_[b]; });
-        xs_ = Reordered(xs_, times->order);
+            times->Order.begin(), times->Order.end(), [this](std::size_t a, std::size_t b) { return xs_[a] < xs_[b]; });
+        xs_ = Reordered(xs_, times->Order);
     }
-    times->xs = std::make_shared<ChartValues>(std::move(xs_));
+    times->Xs = std::make_shared<ChartValues>(std::move(xs_));
     xs_ = {};
     times_ = times;
     return times;
@@ -56,9 +56,9 @@ std::unique_ptr<TLineSeries> PeerSeriesBuilder::Finish(double yFactor)
     if (!times_)
         ShareTimes();
     // The times stay shared unless a point is left out here.
-    std::shared_ptr<ChartValues> shared = times_->xs;
+    std::shared_ptr<ChartValues> shared = times_->Xs;
     if (unordered_)
-        ys_ = Reordered(ys_, times_->order);
+        ys_ = Reordered(ys_, times_->Order);
     times_.reset();
     // Every Y added is finite. In arrival order, the extremes are those found as the
     // points came; otherwise they are found again in the final order, as the series

@@ -14,17 +14,17 @@
 // filling the series again does not have to fetch fresh memory.
 struct PeerPointStorage
 {
-    ChartValues xs;
-    ChartValues ys;
+    ChartValues Xs;
+    ChartValues Ys;
 };
 
 // The times of a peer's points when every chart shows the peer at the same records: one
 // copy for all its series, in ascending order.
 struct SharedPeerTimes
 {
-    std::shared_ptr<ChartValues> xs;
+    std::shared_ptr<ChartValues> Xs;
     // For the k-th point in time order, the place it came in; empty when they came in order.
-    std::vector<std::size_t> order;
+    std::vector<std::size_t> Order;
 };
 
 // Fills one peer series off the chart, so no point redraws anything, and keeps filling

@@ -107,8 +107,8 @@ std::vector<int> PeerTableOrder(const std::vector<PeerAccumulator>& accumulators
 {
     struct Key
     {
-        bool missing;
-        double value;
+        bool Missing;
+        double Value;
     };
     const int sign = SortSign(sort.Column);
     std::vector<Key> keys;
@@ -127,9 +127,9 @@ std::vector<int> PeerTableOrder(const std::vector<PeerAccumulator>& accumulators
     std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) {
         const Key& x = keys[std::size_t(a)];
         const Key& y = keys[std::size_t(b)];
-        if (x.missing != y.missing)
-            return y.missing;
-        return !x.missing && x.value < y.value;
+        if (x.Missing != y.Missing)
+            return y.Missing;
+        return !x.Missing && x.Value < y.Value;
     });
     return order;
 }

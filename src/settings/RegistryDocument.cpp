@@ -5,11 +5,11 @@
 
 namespace {
 
-const QString kHeader = QStringLiteral("Windows Registry Editor Version 5.00");
-const QString kOldHeader = QStringLiteral("REGEDIT4");
+const QString StoreHeader = QStringLiteral("Windows Registry Editor Version 5.00");
+const QString OldStoreHeader = QStringLiteral("REGEDIT4");
 
 // Keeps hex value lines short, the way registry exports wrap them.
-constexpr qsizetype kHexLineWidth = 77;
+constexpr qsizetype HexLineWidth = 77;
 
 bool IsHexDigit(QChar c)
 {
@@ -152,8 +152,8 @@ RegistryValue ParseData(QStringView data)
         for (const QChar c : digits)
             ok = ok && IsHexDigit(c);
         if (ok) {
-            value.kind = RegistryValue::Kind::Dword;
-            value.dword = static_cast<std::uint32_t>(digits.toULong(nullptr, 16));
+            value.Kind = RegistryValue::Type::Dword;
+            value.Number = static_cast<std::uint32_t>(digits.toULong(nullptr, 16));
         }
         return value;
     }
@@ -163,8 +163,8 @@ RegistryValue ParseData(QStringView data)
         const auto bytes = ParseHexBytes(data.mid(7));
         const auto text = bytes ? DecodeUtf16Bytes(*bytes) : std::nullopt;
         if (text) {
-            value.kind = plain ? RegistryValue::Kind::String : RegistryValue::Kind::ExpandString;
-            value.text = *text;
+            value.Kind = plain ? RegistryValue::Type::String : RegistryValue::Type::ExpandString;
+            value.Text = *text;
         }
     }
     return value;
@@ -199,7 +199,7 @@ qsizetype DataStart(const QString& s, QString* name)
 
 bool IsHeader(const QString& trimmed)
 {
-    return trimmed == kHeader || trimmed == kOldHeader;
+    return trimmed == StoreHeader || trimmed == OldStoreHeader;
 }
 
 QString KeyOfSection(const QString& trimmed)
@@ -227,38 +227,38 @@ bool SameName(const QString& a, const QString& b)
 RegistryDocument::RegistryDocument()
 {
     Line header;
-    header.raw = kHeader;
+    header.Raw = StoreHeader;
     lines_.push_back(header);
 }
 
 std::optional<RegistryDocument::Line> RegistryDocument::ParseLine(const QString& logical, const QString& raw)
 {
     Line line;
-    line.raw = raw;
+    line.Raw = raw;
     const QString trimmed = logical.trimmed();
     if (trimmed.isEmpty() || trimmed.startsWith(u';'))
         return line;
     if (trimmed.startsWith(u'[')) {
         if (!trimmed.endsWith(u']'))
             return std::nullopt;
-        line.kind = Line::Kind::Section;
-        line.name = KeyOfSection(trimmed);
+        line.Kind = Line::Type::Section;
+        line.Name = KeyOfSection(trimmed);
         return line;
     }
     QString name;
     const qsizetype pos = DataStart(trimmed, &name);
     if (pos < 0)
         return std::nullopt;
-    line.kind = Line::Kind::Entry;
-    line.name = name;
+    line.Kind = Line::Type::Entry;
+    line.Name = name;
     if (pos < trimmed.size() && trimmed[pos] == u'"') {
         qsizetype end = pos;
         const auto text = ParseQuoted(trimmed, end, false);
         if (!text || !QStringView(trimmed).mid(end).trimmed().isEmpty())
             return std::nullopt;
-        line.value = RegistryValue::String(*text);
+        line.Value = RegistryValue::String(*text);
     } else {
-        line.value = ParseData(QStringView(trimmed).mid(pos));
+        line.Value = ParseData(QStringView(trimmed).mid(pos));
     }
     return line;
 }
@@ -303,13 +303,13 @@ std::optional<RegistryDocument> RegistryDocument::Parse(QByteArrayView bytes)
         QString logical = raw.trimmed();
         if (!seenHeader) {
             if (logical.isEmpty()) {
-                doc.lines_.push_back(Line { Line::Kind::Other, raw, {}, {} });
+                doc.lines_.push_back(Line { Line::Type::Other, raw, {}, {} });
                 continue;
             }
             if (!IsHeader(logical))
                 return std::nullopt;
             seenHeader = true;
-            doc.lines_.push_back(Line { Line::Kind::Other, raw, {}, {} });
+            doc.lines_.push_back(Line { Line::Type::Other, raw, {}, {} });
             continue;
         }
         // Byte lists may continue over several lines, each but the last ending in '\'.
@@ -327,9 +327,9 @@ std::optional<RegistryDocument> RegistryDocument::Parse(QByteArrayView bytes)
         auto line = ParseLine(logical, raw);
         if (!line)
             return std::nullopt;
-        if (line->kind == Line::Kind::Section)
+        if (line->Kind == Line::Type::Section)
             inSection = true;
-        if (line->kind == Line::Kind::Entry && !inSection)
+        if (line->Kind == Line::Type::Entry && !inSection)
             return std::nullopt;
         doc.lines_.push_back(std::move(*line));
     }
@@ -345,40 +345,40 @@ std::optional<RegistryValue> RegistryDocument::Find(const QString& keyName, cons
     std::optional<RegistryValue> found;
     bool inKey = false;
     for (const Line& line : lines_) {
-        if (line.kind == Line::Kind::Section)
-            inKey = SameName(line.name, keyName);
-        else if (inKey && line.kind == Line::Kind::Entry && SameName(line.name, valueName))
-            found = line.value;
+        if (line.Kind == Line::Type::Section)
+            inKey = SameName(line.Name, keyName);
+        else if (inKey && line.Kind == Line::Type::Entry && SameName(line.Name, valueName))
+            found = line.Value;
     }
     return found;
 }
 
 void RegistryDocument::Set(const QString& keyName, const QString& valueName, const RegistryValue& value)
 {
-    if (value.kind == RegistryValue::Kind::Other)
+    if (value.Kind == RegistryValue::Type::Other)
         return;
     Line entry;
-    entry.kind = Line::Kind::Entry;
-    entry.name = valueName;
-    entry.value = value;
-    entry.raw = FormatEntry(valueName, value);
+    entry.Kind = Line::Type::Entry;
+    entry.Name = valueName;
+    entry.Value = value;
+    entry.Raw = FormatEntry(valueName, value);
 
     std::optional<std::size_t> lastMatch;
     std::optional<std::size_t> insertAfter; // last entry (or header) of the key's last section
     bool inKey = false;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const Line& line = lines_[i];
-        if (line.kind == Line::Kind::Section) {
-            inKey = SameName(line.name, keyName);
+        if (line.Kind == Line::Type::Section) {
+            inKey = SameName(line.Name, keyName);
             if (inKey)
                 insertAfter = i;
-        } else if (inKey && line.kind == Line::Kind::Entry) {
+        } else if (inKey && line.Kind == Line::Type::Entry) {
             // A byte list left open at the end of the file (its last line ends in '\')
             // would take the next line as its continuation and swallow a value added
             // after it; new values go before it instead.
-            if (!EndsOpenByteList(line.raw))
+            if (!EndsOpenByteList(line.Raw))
                 insertAfter = i;
-            if (SameName(line.name, valueName))
+            if (SameName(line.Name, valueName))
                 lastMatch = i;
         }
     }
@@ -390,12 +390,12 @@ void RegistryDocument::Set(const QString& keyName, const QString& valueName, con
         lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(*insertAfter) + 1, std::move(entry));
         return;
     }
-    if (!lines_.empty() && !lines_.back().raw.trimmed().isEmpty())
+    if (!lines_.empty() && !lines_.back().Raw.trimmed().isEmpty())
         lines_.push_back(Line {});
     Line section;
-    section.kind = Line::Kind::Section;
-    section.name = keyName;
-    section.raw = u'[' + keyName + u']';
+    section.Kind = Line::Type::Section;
+    section.Name = keyName;
+    section.Raw = u'[' + keyName + u']';
     lines_.push_back(std::move(section));
     lines_.push_back(std::move(entry));
     endsWithLineEnd_ = true;
@@ -404,14 +404,14 @@ void RegistryDocument::Set(const QString& keyName, const QString& valueName, con
 QString RegistryDocument::FormatEntry(const QString& valueName, const RegistryValue& value) const
 {
     const QString name = QuoteName(valueName) + u'=';
-    if (value.kind == RegistryValue::Kind::Dword)
-        return name + QStringLiteral("dword:%1").arg(value.dword, 8, 16, QChar(u'0'));
-    if (value.kind == RegistryValue::Kind::String && !NeedsByteForm(value.text))
-        return name + QuoteValueText(value.text);
+    if (value.Kind == RegistryValue::Type::Dword)
+        return name + QStringLiteral("dword:%1").arg(value.Number, 8, 16, QChar(u'0'));
+    if (value.Kind == RegistryValue::Type::String && !NeedsByteForm(value.Text))
+        return name + QuoteValueText(value.Text);
 
-    const bool expand = value.kind == RegistryValue::Kind::ExpandString;
+    const bool expand = value.Kind == RegistryValue::Type::ExpandString;
     QString out = name + (expand ? QStringLiteral("hex(2):") : QStringLiteral("hex(1):"));
-    QString withNul = value.text;
+    QString withNul = value.Text;
     withNul += QChar(u'\0');
     qsizetype lineLen = out.size();
     const qsizetype byteCount = withNul.size() * 2;
@@ -421,7 +421,7 @@ QString RegistryDocument::FormatEntry(const QString& valueName, const RegistryVa
         QString token = QStringLiteral("%1").arg(byte, 2, 16, QChar(u'0'));
         if (i + 1 < byteCount)
             token += u',';
-        if (lineLen + token.size() > kHexLineWidth) {
+        if (lineLen + token.size() > HexLineWidth) {
             out += u'\\' + lineEnd_ + QStringLiteral("  ");
             lineLen = 2;
         }
@@ -435,7 +435,7 @@ QByteArray RegistryDocument::Serialize() const
 {
     QString text;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        text += lines_[i].raw;
+        text += lines_[i].Raw;
         if (i + 1 < lines_.size() || endsWithLineEnd_)
             text += lineEnd_;
     }

@@ -52,11 +52,11 @@ public:
 private:
     struct Line
     {
-        enum class Kind { Other, Section, Entry };
-        Kind kind = Kind::Other;
-        QString raw; // physical text, continuation lines joined by the document's line end
-        QString name; // Section: key name; Entry: value name ("" for the default value @)
-        RegistryValue value;
+        enum class Type { Other, Section, Entry };
+        Type Kind = Type::Other;
+        QString Raw; // physical text, continuation lines joined by the document's line end
+        QString Name; // Section: key name; Entry: value name ("" for the default value @)
+        RegistryValue Value;
     };
 
     static std::optional<Line> ParseLine(const QString& logical, const QString& raw);

@@ -16,8 +16,8 @@ enum class FileState { Absent, Parsed, Unparseable, Unreadable };
 
 struct LoadedStore
 {
-    FileState state = FileState::Absent;
-    RegistryDocument document;
+    FileState State = FileState::Absent;
+    RegistryDocument Document;
 };
 
 LoadedStore LoadStore(const QString& path)
@@ -30,22 +30,22 @@ LoadedStore LoadStore(const QString& path)
     // Only a regular file is opened: a directory cannot be read, and opening a pipe put
     // in its place would wait for a writer forever.
     if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        loaded.state = FileState::Unreadable;
+        loaded.State = FileState::Unreadable;
         return loaded;
     }
     // Read one byte past the limit instead of trusting the size: the file may grow.
-    const QByteArray bytes = file.read(RegistryStore::kMaxStoreBytes + 1);
-    if (bytes.size() > RegistryStore::kMaxStoreBytes) {
-        loaded.state = FileState::Unparseable;
+    const QByteArray bytes = file.read(RegistryStore::MaxStoreBytes + 1);
+    if (bytes.size() > RegistryStore::MaxStoreBytes) {
+        loaded.State = FileState::Unparseable;
         return loaded;
     }
     auto document = RegistryDocument::Parse(bytes);
     if (!document) {
-        loaded.state = FileState::Unparseable;
+        loaded.State = FileState::Unparseable;
         return loaded;
     }
-    loaded.state = FileState::Parsed;
-    loaded.document = std::move(*document);
+    loaded.State = FileState::Parsed;
+    loaded.Document = std::move(*document);
     return loaded;
 }
 
@@ -97,9 +97,9 @@ bool WriteAtomically(const QString& path, const QByteArray& bytes)
 std::optional<RegistryValue> RegistryStore::Read(const QString& keyName, const QString& valueName)
 {
     const LoadedStore loaded = LoadStore(RegistryLocation::StoreFilePath());
-    if (loaded.state != FileState::Parsed)
+    if (loaded.State != FileState::Parsed)
         return std::nullopt;
-    return loaded.document.Find(keyName, valueName);
+    return loaded.Document.Find(keyName, valueName);
 }
 
 bool RegistryStore::Write(const QString& keyName, const QString& valueName, const RegistryValue& value)
@@ -113,24 +113,24 @@ bool RegistryStore::Write(const QString& keyName, const QString& valueName, cons
     // with ours or one of the two values would be lost. A lock that cannot be had in time
     // (a hung copy, an unwritable lock file) is not worth hanging or dropping the value
     // for: the rename below still keeps the file whole.
-    const StoreFileLock lock(path + QStringLiteral(".lock"), kLockWaitMs);
+    const StoreFileLock lock(path + QStringLiteral(".lock"), LockWaitMs);
     if (lock.IsLocked())
         RemoveOrphanedTemporaries(path);
 
     LoadedStore loaded = LoadStore(path);
-    switch (loaded.state) {
+    switch (loaded.State) {
     case FileState::Absent:
     case FileState::Parsed:
         break;
     case FileState::Unparseable:
         if (!KeepAside(path))
             return false;
-        loaded.document = RegistryDocument();
+        loaded.Document = RegistryDocument();
         break;
     case FileState::Unreadable:
         // Overwriting what we cannot read would throw away every other value in it.
         return false;
     }
-    loaded.document.Set(keyName, valueName, value);
-    return WriteAtomically(path, loaded.document.Serialize());
+    loaded.Document.Set(keyName, valueName, value);
+    return WriteAtomically(path, loaded.Document.Serialize());
 }

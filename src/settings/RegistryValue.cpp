@@ -3,15 +3,15 @@
 RegistryValue RegistryValue::Dword(std::uint32_t number)
 {
     RegistryValue v;
-    v.kind = Kind::Dword;
-    v.dword = number;
+    v.Kind = Type::Dword;
+    v.Number = number;
     return v;
 }
 
 RegistryValue RegistryValue::String(const QString& text)
 {
     RegistryValue v;
-    v.kind = Kind::String;
-    v.text = text;
+    v.Kind = Type::String;
+    v.Text = text;
     return v;
 }

@@ -8,11 +8,11 @@
 // absent and stay in the file untouched unless a value of the same name is written.
 struct RegistryValue
 {
-    enum class Kind { Dword, String, ExpandString, Other };
+    enum class Type { Dword, String, ExpandString, Other };
 
-    Kind kind = Kind::Other;
-    std::uint32_t dword = 0;
-    QString text; // String and ExpandString: the whole stored text, NULs included
+    Type Kind = Type::Other;
+    std::uint32_t Number = 0; // Dword
+    QString Text; // String and ExpandString: the whole stored text, NULs included
 
     static RegistryValue Dword(std::uint32_t number);
     static RegistryValue String(const QString& text);

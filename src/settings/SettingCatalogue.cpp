@@ -49,21 +49,21 @@ int ReadStoredSetting(const SettingRow& row)
         QLatin1StringView(RegistryLocation::RegistryRoot) + RegistryLocation::KeyPath(), QLatin1String(row.Key));
     if (row.Type == SettingType::Milliseconds) {
         if (stored
-            && (stored->kind == RegistryValue::Kind::String || stored->kind == RegistryValue::Kind::ExpandString))
-            return ThresholdMilliseconds(stored->text.left(EditFieldLength));
+            && (stored->Kind == RegistryValue::Type::String || stored->Kind == RegistryValue::Type::ExpandString))
+            return ThresholdMilliseconds(stored->Text.left(EditFieldLength));
         return row.Default;
     }
-    if (!stored || stored->kind != RegistryValue::Kind::Dword)
+    if (!stored || stored->Kind != RegistryValue::Type::Dword)
         return row.Default;
     switch (row.Type) {
     case SettingType::Flag:
-        return stored->dword != 0 ? 1 : 0;
+        return stored->Number != 0 ? 1 : 0;
     case SettingType::Position:
-        return row.Clamped(static_cast<std::int16_t>(static_cast<std::uint16_t>(stored->dword & 0xffff)));
+        return row.Clamped(static_cast<std::int16_t>(static_cast<std::uint16_t>(stored->Number & 0xffff)));
     case SettingType::Choice:
     case SettingType::Integer:
     case SettingType::Milliseconds:
         break;
     }
-    return static_cast<std::int32_t>(stored->dword);
+    return static_cast<std::int32_t>(stored->Number);
 }

@@ -7,8 +7,8 @@ TRegistryBoolean::TRegistryBoolean(const QString& valueName, bool defaultValue)
     , Value(defaultValue)
 {
     const auto stored = RegistryStore::Read(RootKey() + KeyPath(), ValueName());
-    if (stored && stored->kind == RegistryValue::Kind::Dword)
-        Value = stored->dword != 0;
+    if (stored && stored->Kind == RegistryValue::Type::Dword)
+        Value = stored->Number != 0;
 }
 
 TRegistryBoolean::~TRegistryBoolean()

@@ -7,8 +7,8 @@ TRegistryInteger::TRegistryInteger(const QString& valueName, std::int32_t defaul
     , Value(defaultValue)
 {
     const auto stored = RegistryStore::Read(RootKey() + KeyPath(), ValueName());
-    if (stored && stored->kind == RegistryValue::Kind::Dword)
-        Value = static_cast<std::int32_t>(stored->dword);
+    if (stored && stored->Kind == RegistryValue::Type::Dword)
+        Value = static_cast<std::int32_t>(stored->Number);
 }
 
 TRegistryInteger::~TRegistryInteger()

@@ -222,8 +222,8 @@ TEST_F(WindowAffordancesTest, TheFilesHintNamesEveryFileNotReadAndWhy)
 std::optional<QPoint> LegendPointOf(const TChartView& view, std::size_t series)
 {
     const ChartLayout layout = LayoutChart(view.Chart(), view.rect(), view.Zoom());
-    for (int y = layout.legend.top(); y <= layout.legend.bottom(); ++y) {
-        const QPoint point(layout.legend.center().x(), y);
+    for (int y = layout.Legend.top(); y <= layout.Legend.bottom(); ++y) {
+        const QPoint point(layout.Legend.center().x(), y);
         if (LegendSeriesAt(layout, point) == series)
             return point;
     }
@@ -255,7 +255,7 @@ TEST_F(WindowAffordancesTest, AHiddenPeerOutlivesReloadsIsClearedByAnotherPathAn
     QTest::qWait(50);
     ASSERT_GE(view->Chart().SeriesCount(), 2u);
     const QString title = view->Chart().Series(1).Title();
-    const QColor colour = LayoutChart(view->Chart(), view->rect(), view->Zoom()).legendEntries.at(1).color.ToQColor();
+    const QColor colour = LayoutChart(view->Chart(), view->rect(), view->Zoom()).LegendEntries.at(1).Color.ToQColor();
 
     const std::optional<QPoint> entry = LegendPointOf(*view, 1);
     ASSERT_TRUE(entry);

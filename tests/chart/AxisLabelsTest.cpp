@@ -121,14 +121,14 @@ TEST(AxisTicks, DateTimeTicksUseWholeUnitsThatSuitTheSpan)
     };
     for (const Case& c : cases) {
         const DateTimeTicks ticks = MakeDateTimeTicks(c.minimum, c.maximum, c.maxTicks);
-        EXPECT_EQ(ticks.stepSeconds, c.stepSeconds) << c.maximum - c.minimum;
-        ASSERT_EQ(ticks.ticks.size(), c.count) << c.maximum - c.minimum;
-        EXPECT_NEAR(ticks.ticks.front(), c.firstTick, 1e-9) << c.maximum - c.minimum;
-        for (std::size_t i = 1; i < ticks.ticks.size(); ++i)
-            EXPECT_NEAR((ticks.ticks[i] - ticks.ticks[i - 1]) * 86400, c.stepSeconds, 1e-3);
+        EXPECT_EQ(ticks.StepSeconds, c.stepSeconds) << c.maximum - c.minimum;
+        ASSERT_EQ(ticks.Ticks.size(), c.count) << c.maximum - c.minimum;
+        EXPECT_NEAR(ticks.Ticks.front(), c.firstTick, 1e-9) << c.maximum - c.minimum;
+        for (std::size_t i = 1; i < ticks.Ticks.size(); ++i)
+            EXPECT_NEAR((ticks.Ticks[i] - ticks.Ticks[i - 1]) * 86400, c.stepSeconds, 1e-3);
     }
-    EXPECT_TRUE(MakeDateTimeTicks(Day, Day, 10).ticks.empty());
-    EXPECT_LE(MakeDateTimeTicks(-1e6, 1e6, 10).ticks.size(), 11u);
+    EXPECT_TRUE(MakeDateTimeTicks(Day, Day, 10).Ticks.empty());
+    EXPECT_LE(MakeDateTimeTicks(-1e6, 1e6, 10).Ticks.size(), 11u);
 }
 
 TEST(AxisTicks, LogarithmicTicksArePowers)
@@ -178,7 +178,7 @@ TEST(AxisTicks, DateTimeLabelsShowTheDateWhereTheDayChanges)
         std::vector<std::pair<QString, QString>> got;
         for (const AxisTick& tick :
             MakeDateTimeTicks(AxisScale { c.minimum, c.maximum, false }, QStringLiteral("hh:nn"), c.maxTicks))
-            got.emplace_back(tick.label, tick.secondLine);
+            got.emplace_back(tick.Label, tick.SecondLine);
         EXPECT_EQ(got, c.expected) << c.name;
     }
 }

@@ -141,8 +141,8 @@ TEST(ChartAxisScale, AutomaticAxesFollowTheDataManualOnesAreExactAndBadRangesAre
         c.make(chart);
         const TChartAxis& axis = c.axis == AxisPosition::Bottom ? chart.BottomAxis() : chart.LeftAxis();
         const AxisScale scale = ResolveAxisScale(chart, axis);
-        EXPECT_NEAR(scale.minimum, c.minimum, std::fabs(c.minimum) * 1e-9 + 1e-9) << c.name;
-        EXPECT_NEAR(scale.maximum, c.maximum, std::fabs(c.maximum) * 1e-9 + 1e-9) << c.name;
+        EXPECT_NEAR(scale.Minimum, c.minimum, std::fabs(c.minimum) * 1e-9 + 1e-9) << c.name;
+        EXPECT_NEAR(scale.Maximum, c.maximum, std::fabs(c.maximum) * 1e-9 + 1e-9) << c.name;
     }
 }
 
@@ -420,7 +420,7 @@ TEST(ChartLegend, ListsSeriesOrTheLoneSeriesPointsByStyle)
         }
         std::vector<QString> texts;
         for (const LegendEntry& entry : LegendEntries(chart, 100))
-            texts.push_back(entry.text);
+            texts.push_back(entry.Text);
         EXPECT_EQ(texts, c.expected) << c.name;
     }
 }
@@ -431,9 +431,9 @@ TEST(ChartLegend, TextTakesTheSeriesColourOnlyWhenAskedAndAHiddenLegendListsNoth
     chart.Legend().SetLegendStyle(LegendStyle::Series);
     AttachSeries(chart, std::make_unique<TLineSeries>());
     AttachSeries(chart, std::make_unique<TLineSeries>());
-    EXPECT_EQ(LegendEntries(chart, 10).at(1).textColor, ChartColors::Black);
+    EXPECT_EQ(LegendEntries(chart, 10).at(1).TextColor, ChartColors::Black);
     chart.Legend().SetFontSeriesColor(true);
-    EXPECT_EQ(LegendEntries(chart, 10).at(1).textColor, Green);
+    EXPECT_EQ(LegendEntries(chart, 10).at(1).TextColor, Green);
     EXPECT_EQ(LegendEntries(chart, 1).size(), 1u);
     chart.Legend().SetVisible(false);
     EXPECT_TRUE(LegendEntries(chart, 10).empty());
@@ -516,13 +516,13 @@ TEST(ChartAxisScale, DecadeAxesRoundTheirAutomaticEndsOutToPowersOfTenAndSpanThe
     series->AddBar(512, 2e-9, 8e-10, 3.2e-9, 5);
     AttachSeries(chart, std::move(series));
     const AxisScale bottom = ResolveAxisScale(chart, chart.BottomAxis());
-    EXPECT_DOUBLE_EQ(bottom.minimum, 10);
-    EXPECT_DOUBLE_EQ(bottom.maximum, 1000);
-    EXPECT_TRUE(bottom.decades);
+    EXPECT_DOUBLE_EQ(bottom.Minimum, 10);
+    EXPECT_DOUBLE_EQ(bottom.Maximum, 1000);
+    EXPECT_TRUE(bottom.Decades);
     // The low end of the last bar reaches into the decade below its point.
     const AxisScale left = ResolveAxisScale(chart, chart.LeftAxis());
-    EXPECT_NEAR(left.minimum, 1e-10, 1e-24);
-    EXPECT_NEAR(left.maximum, 1e-7, 1e-21);
+    EXPECT_NEAR(left.Minimum, 1e-10, 1e-24);
+    EXPECT_NEAR(left.Maximum, 1e-7, 1e-21);
 
     // Data on one power of ten still gets a decade to show it in.
     TChart single;
@@ -532,8 +532,8 @@ TEST(ChartAxisScale, DecadeAxesRoundTheirAutomaticEndsOutToPowersOfTenAndSpanThe
     one->AddPoint(1, 1e-8);
     AttachSeries(single, std::move(one));
     const AxisScale decade = ResolveAxisScale(single, single.LeftAxis());
-    EXPECT_NEAR(decade.minimum, 1e-8, 1e-22);
-    EXPECT_NEAR(decade.maximum, 1e-7, 1e-21);
+    EXPECT_NEAR(decade.Minimum, 1e-8, 1e-22);
+    EXPECT_NEAR(decade.Maximum, 1e-7, 1e-21);
 
     // A logarithmic axis without decade ticks keeps its padded ends, as the poll chart's.
     TChart plain;
@@ -543,9 +543,9 @@ TEST(ChartAxisScale, DecadeAxesRoundTheirAutomaticEndsOutToPowersOfTenAndSpanThe
     line->AddPoint(2, 1024);
     AttachSeries(plain, std::move(line));
     const AxisScale padded = ResolveAxisScale(plain, plain.LeftAxis());
-    EXPECT_FALSE(padded.decades);
-    EXPECT_LT(padded.minimum, 16);
-    EXPECT_GT(padded.minimum, 10);
+    EXPECT_FALSE(padded.Decades);
+    EXPECT_LT(padded.Minimum, 16);
+    EXPECT_GT(padded.Minimum, 10);
 }
 
 TEST(ChartSeries, ErrorBarsStayWithTheirPointsInXOrder)

@@ -44,10 +44,10 @@ TEST(ChartSamples, DISABLED_WriteSamplePngs)
     TChart week;
     SampleCharts::MakeWeekOfOffsets(week);
     ChartViewRange zoom;
-    zoom.xMinimum = SampleCharts::DayOf20261203 - 2 - 1.5 / 24;
-    zoom.xMaximum = SampleCharts::DayOf20261203 - 2 + 1.5 / 24;
-    zoom.leftMinimum = -20;
-    zoom.leftMaximum = 0;
+    zoom.XMinimum = SampleCharts::DayOf20261203 - 2 - 1.5 / 24;
+    zoom.XMaximum = SampleCharts::DayOf20261203 - 2 + 1.5 / 24;
+    zoom.LeftMinimum = -20;
+    zoom.LeftMaximum = 0;
     QImage image(1000, 500, QImage::Format_RGB32);
     QPainter painter(&image);
     DrawTo(week, painter, image.rect(), zoom);

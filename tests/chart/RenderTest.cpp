@@ -94,23 +94,23 @@ TEST(ChartRender, DrawsValuesWhereTheAxesPutThemAndNothingOutsideThePlot)
     EXPECT_FALSE(IsReddish(image.pixel(x, y - 4)));
     EXPECT_FALSE(IsReddish(image.pixel(x, y + 4)));
     // Lines run to the frame on both sides ...
-    EXPECT_TRUE(IsReddish(image.pixel(layout.plot.left() + 1, y)));
-    EXPECT_TRUE(IsReddish(image.pixel(layout.plot.right() - 1, y)));
+    EXPECT_TRUE(IsReddish(image.pixel(layout.Plot.left() + 1, y)));
+    EXPECT_TRUE(IsReddish(image.pixel(layout.Plot.right() - 1, y)));
     // ... and the excursions beyond the axis ends are cut at the plot's edges.
-    EXPECT_EQ(CountReddishOutside(image, layout.plot.adjusted(0, 0, 1, 1)), 0);
+    EXPECT_EQ(CountReddishOutside(image, layout.Plot.adjusted(0, 0, 1, 1)), 0);
 }
 
 TEST(ChartRender, ShowsTheRightAxisOnlyWhenASeriesUsesIt)
 {
     TChart chart;
-    EXPECT_TRUE(LayoutChart(chart, Frame).right.visible); // no series: every axis
+    EXPECT_TRUE(LayoutChart(chart, Frame).Right.Visible); // no series: every axis
     TLineSeries* series = AddLine(chart, { { 0, 1 }, { 1, 2 } });
     const ChartLayout leftOnly = LayoutChart(chart, Frame);
-    EXPECT_FALSE(leftOnly.right.visible);
+    EXPECT_FALSE(leftOnly.Right.Visible);
     series->SetVertAxis(VerticalAxis::Right);
     const ChartLayout withRight = LayoutChart(chart, Frame);
-    EXPECT_TRUE(withRight.right.visible);
-    EXPECT_LT(withRight.plot.right(), leftOnly.plot.right());
+    EXPECT_TRUE(withRight.Right.Visible);
+    EXPECT_LT(withRight.Plot.right(), leftOnly.Plot.right());
 }
 
 TEST(ChartRender, AnEmptyLegendDrawsNothing)
@@ -125,7 +125,7 @@ TEST(ChartRender, AnEmptyLegendDrawsNothing)
     EXPECT_EQ(Render(listed), Render(hidden));
 
     AddLine(listed, { { 1, 3 }, { 2, 4 } }, ChartColors::Black)->SetTitle(QStringLiteral("RMS"));
-    EXPECT_FALSE(LayoutChart(listed, Frame).legend.isNull());
+    EXPECT_FALSE(LayoutChart(listed, Frame).Legend.isNull());
     EXPECT_NE(Render(listed), Render(hidden));
 }
 
@@ -154,18 +154,18 @@ TEST(ChartRender, ThinnedLongSeriesCoversTheSamePixelsPerColumnAsEveryPoint)
     QImage full = thinned;
     {
         QPainter painter(&full);
-        painter.fillRect(layout.plot.adjusted(1, 1, -1, -1), chart.Color().ToQColor());
-        painter.setClipRect(layout.plot.adjusted(1, 1, -1, -1));
+        painter.fillRect(layout.Plot.adjusted(1, 1, -1, -1), chart.Color().ToQColor());
+        painter.setClipRect(layout.Plot.adjusted(1, 1, -1, -1));
         painter.setPen(QPen(QColor(Red), 1.0));
         painter.drawPolyline(all.data(), int(all.size()));
     }
     int columns = 0;
     int differing = 0;
-    for (int x = layout.plot.left() + 2; x < layout.plot.right() - 1; ++x) {
+    for (int x = layout.Plot.left() + 2; x < layout.Plot.right() - 1; ++x) {
         int top[2] = { -1, -1 }, bottom[2] = { -1, -1 };
         const QImage* images[2] = { &thinned, &full };
         for (int k = 0; k < 2; ++k)
-            for (int y = layout.plot.top() + 1; y < layout.plot.bottom(); ++y)
+            for (int y = layout.Plot.top() + 1; y < layout.Plot.bottom(); ++y)
                 if (images[k]->pixel(x, y) == Red) {
                     if (top[k] < 0)
                         top[k] = y;
@@ -257,14 +257,14 @@ TEST(RenderErrorBars, StabilityChartDrawsBarsDotsDecadeLabelsAndSaysWhatAPointIs
     ASSERT_TRUE(layout.HasPlot());
     // Decades only, labelled with a power of ten written as such on the value axis and plainly on τ.
     QStringList left;
-    for (const AxisTick& tick : layout.left.ticks)
-        left << tick.label;
+    for (const AxisTick& tick : layout.Left.Ticks)
+        left << tick.Label;
     EXPECT_EQ(left, QStringList({ "10⁻⁹", "10⁻⁸", "10⁻⁷" }));
     QStringList bottom;
-    for (const AxisTick& tick : layout.bottom.ticks)
-        bottom << tick.label;
+    for (const AxisTick& tick : layout.Bottom.Ticks)
+        bottom << tick.Label;
     EXPECT_EQ(bottom, QStringList({ "10", "100", "1000" }));
-    EXPECT_FALSE(layout.left.minorPixels.empty());
+    EXPECT_FALSE(layout.Left.MinorPixels.empty());
 
     const QImage image = Render(chart);
     const int x = int(std::lround(layout.XToPixel(64)));
@@ -309,27 +309,27 @@ TEST(RenderStackedPanes, EachAxisHasItsPaneLabelledOnTheLeftAndAHollowPointShows
 
     const ChartLayout layout = LayoutChart(chart, Frame);
     ASSERT_TRUE(layout.HasPlot());
-    ASSERT_TRUE(layout.stacked);
+    ASSERT_TRUE(layout.Stacked);
     // One above the other, apart, as wide as the plot.
-    EXPECT_LT(layout.upperPane.bottom(), layout.lowerPane.top());
-    EXPECT_EQ(layout.upperPane.left(), layout.lowerPane.left());
-    EXPECT_EQ(layout.upperPane.width(), layout.lowerPane.width());
-    EXPECT_EQ(layout.lowerPane.bottom(), layout.plot.bottom());
-    for (const AxisTick& tick : layout.left.ticks) {
-        EXPECT_GE(tick.pixel, layout.upperPane.top()) << tick.label.toStdString();
-        EXPECT_LE(tick.pixel, layout.upperPane.bottom()) << tick.label.toStdString();
+    EXPECT_LT(layout.UpperPane.bottom(), layout.LowerPane.top());
+    EXPECT_EQ(layout.UpperPane.left(), layout.LowerPane.left());
+    EXPECT_EQ(layout.UpperPane.width(), layout.LowerPane.width());
+    EXPECT_EQ(layout.LowerPane.bottom(), layout.Plot.bottom());
+    for (const AxisTick& tick : layout.Left.Ticks) {
+        EXPECT_GE(tick.Pixel, layout.UpperPane.top()) << tick.Label.toStdString();
+        EXPECT_LE(tick.Pixel, layout.UpperPane.bottom()) << tick.Label.toStdString();
     }
-    ASSERT_FALSE(layout.right.ticks.empty());
-    for (const AxisTick& tick : layout.right.ticks) {
-        EXPECT_GE(tick.pixel, layout.lowerPane.top()) << tick.label.toStdString();
-        EXPECT_LE(tick.pixel, layout.lowerPane.bottom()) << tick.label.toStdString();
+    ASSERT_FALSE(layout.Right.Ticks.empty());
+    for (const AxisTick& tick : layout.Right.Ticks) {
+        EXPECT_GE(tick.Pixel, layout.LowerPane.top()) << tick.Label.toStdString();
+        EXPECT_LE(tick.Pixel, layout.LowerPane.bottom()) << tick.Label.toStdString();
     }
     // The foot is under everything else.
-    EXPECT_GT(layout.foot.top(), layout.plot.bottom());
+    EXPECT_GT(layout.Foot.top(), layout.Plot.bottom());
 
     const QImage image = Render(chart);
     // No series strays out of its pane.
-    EXPECT_EQ(CountReddishOutside(image, layout.plot.adjusted(-4, -4, 4, 4)), 0);
+    EXPECT_EQ(CountReddishOutside(image, layout.Plot.adjusted(-4, -4, 4, 4)), 0);
     const QPointF solid(layout.XToPixel(64), layout.YToPixel(VerticalAxis::Right, 1e-6));
     EXPECT_TRUE(IsReddish(image.pixel(solid.toPoint())));
     const QPointF hollow(layout.XToPixel(1024), layout.YToPixel(VerticalAxis::Left, 1e-9));

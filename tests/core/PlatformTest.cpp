@@ -60,9 +60,9 @@ TEST(Platform, IdentityTellsTheSameFileGrownFromAnotherInItsPlace)
         c.apply();
         const std::optional<Platform::FileIdentity> after = Platform::IdentityOf(path);
         ASSERT_TRUE(after) << c.change;
-        EXPECT_TRUE(after->regular) << c.change;
+        EXPECT_TRUE(after->Regular) << c.change;
         EXPECT_EQ(after->SameFile(*before), c.sameFile) << c.change;
-        EXPECT_EQ(after->size, c.size) << c.change;
+        EXPECT_EQ(after->Size, c.size) << c.change;
         // The open file still names what it opened, whatever took its name.
         EXPECT_TRUE(held.Identity()->SameFile(*before)) << c.change;
     }
@@ -89,7 +89,7 @@ TEST(Platform, WhatIsNoPlainFileIsToldApartAndNeverWaitedFor)
     for (const Case& c : cases) {
         const std::optional<Platform::FileIdentity> identity = Platform::IdentityOf(c.name);
         EXPECT_EQ(identity.has_value(), c.exists) << c.name.toStdString();
-        EXPECT_FALSE(identity && identity->regular) << c.name.toStdString();
+        EXPECT_FALSE(identity && identity->Regular) << c.name.toStdString();
         const Platform::ReadableFile file(c.name);
         EXPECT_FALSE(file.IsRegular()) << c.name.toStdString();
     }
@@ -107,7 +107,7 @@ TEST(Platform, ReadsWhatTheFileHoldsAndNoMore)
     char buffer[32] = {};
     Platform::ReadableFile none(empty);
     ASSERT_TRUE(none.IsRegular());
-    EXPECT_EQ(none.Identity()->size, 0);
+    EXPECT_EQ(none.Identity()->Size, 0);
     EXPECT_EQ(none.Read(buffer, sizeof buffer), std::optional<std::size_t>(0));
     EXPECT_EQ(none.ReadAt(0, buffer, sizeof buffer), std::optional<std::size_t>(0));
 

@@ -1,5 +1,5 @@
 #include "PngInspection.h"
-#include "TPngError.h"
+#include "PngError.h"
 #include "TPngImage.h"
 #include "WritePngFile.h"
 
@@ -168,7 +168,7 @@ TEST(PngEncoder, AssignFromBitmapRejectsOtherDepthsAndKeepsTheFormerImage)
         try {
             png.AssignFromBitmap(bad);
             ADD_FAILURE() << "accepted format " << bad.format();
-        } catch (const TPngError& e) {
+        } catch (const PngError& e) {
             EXPECT_STREQ(e.what(), "Unsupported bitmap format");
         }
     }
@@ -197,7 +197,7 @@ TEST(PngEncoder, UnsupportedBitmapCreatesNoFile)
 {
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("x.png"));
-    EXPECT_THROW(WritePngFile(Pattern(QImage::Format_ARGB32, 4, 4), name, "a", "t", "s", "d"), TPngError);
+    EXPECT_THROW(WritePngFile(Pattern(QImage::Format_ARGB32, 4, 4), name, "a", "t", "s", "d"), PngError);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
@@ -354,7 +354,7 @@ TEST(PngEncoder, WritingOverAnExistingFileReplacesIt)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
-// Every way a write can fail ends in TPngError, not in an abort inside libpng, and a
+// Every way a write can fail ends in PngError, not in an abort inside libpng, and a
 // file that was under the name before survives.
 TEST(PngEncoder, FailuresThrowAndLeaveExistingFilesAlone)
 {
@@ -397,7 +397,7 @@ TEST(PngEncoder, FailuresThrowAndLeaveExistingFilesAlone)
         try {
             png.SaveToFile(existing);
             ADD_FAILURE() << "no error";
-        } catch (const TPngError& e) {
+        } catch (const PngError& e) {
             EXPECT_THAT(QString::fromUtf8(e.what()).toLower().toStdString(), HasSubstr(c.messagePart));
         }
         EXPECT_EQ(ReadWholeFile(existing), QByteArray("old"));
@@ -411,18 +411,18 @@ TEST(PngEncoder, StreamWriteFailuresThrow)
     png.AssignFromBitmap(Pattern(QImage::Format_RGB888, 64, 64));
 
     QBuffer closed;
-    EXPECT_THROW(png.SaveToStream(closed), TPngError);
+    EXPECT_THROW(png.SaveToStream(closed), PngError);
 
     QFile full(QStringLiteral("/dev/full"));
     ASSERT_TRUE(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    EXPECT_THROW(png.SaveToStream(full), TPngError);
+    EXPECT_THROW(png.SaveToStream(full), PngError);
 }
 
 TEST(PngEncoder, FileInAMissingDirectoryIsAnError)
 {
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("missing/x.png"));
-    EXPECT_THROW(WritePngFile(Pattern(QImage::Format_RGB888, 2, 2), name, "a", "t", "s", "d"), TPngError);
+    EXPECT_THROW(WritePngFile(Pattern(QImage::Format_RGB888, 2, 2), name, "a", "t", "s", "d"), PngError);
     EXPECT_FALSE(QFile::exists(name));
 }
 
@@ -508,7 +508,7 @@ TEST(PngEncoderProgress, AThrowingHandlerFailsTheWriteCleanly)
     try {
         EncodeToMemory(png);
         ADD_FAILURE() << "no error";
-    } catch (const TPngError& e) {
+    } catch (const PngError& e) {
         EXPECT_STREQ(e.what(), "cancelled by handler");
     }
 }

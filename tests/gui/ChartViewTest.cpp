@@ -116,10 +116,10 @@ TEST_F(ChartViewTest, ZoomsIntoADraggedRectangleWithoutTouchingTheAxesAndUndoes)
     const QPoint to = PixelOf(Day + 14.75 / 24, 5);
     Drag(from, to);
     ASSERT_TRUE(view.IsZoomed());
-    EXPECT_NEAR(view.Zoom()->xMinimum, Day + 14.5 / 24, 2.0 / 1440);
-    EXPECT_NEAR(view.Zoom()->xMaximum, Day + 14.75 / 24, 2.0 / 1440);
-    EXPECT_NEAR(view.Zoom()->leftMinimum, 5, 0.5);
-    EXPECT_NEAR(view.Zoom()->leftMaximum, 20, 0.5);
+    EXPECT_NEAR(view.Zoom()->XMinimum, Day + 14.5 / 24, 2.0 / 1440);
+    EXPECT_NEAR(view.Zoom()->XMaximum, Day + 14.75 / 24, 2.0 / 1440);
+    EXPECT_NEAR(view.Zoom()->LeftMinimum, 5, 0.5);
+    EXPECT_NEAR(view.Zoom()->LeftMaximum, 20, 0.5);
     EXPECT_TRUE(view.Chart().BottomAxis().Automatic());
     EXPECT_TRUE(view.Chart().LeftAxis().Automatic());
 
@@ -176,27 +176,27 @@ TEST_F(ChartViewTest, ALegendClickHidesASeriesFromViewAndFromTheAutomaticRange)
     const auto layout = [&] { return LayoutChart(view.Chart(), view.rect(), view.Zoom()); };
     const auto entryOf = [&](std::size_t series) {
         const ChartLayout now = layout();
-        for (int y = now.legend.top(); y <= now.legend.bottom(); ++y)
-            if (LegendSeriesAt(now, QPoint(now.legend.center().x(), y)) == series)
-                return QPoint(now.legend.center().x(), y);
+        for (int y = now.Legend.top(); y <= now.Legend.bottom(); ++y)
+            if (LegendSeriesAt(now, QPoint(now.Legend.center().x(), y)) == series)
+                return QPoint(now.Legend.center().x(), y);
         ADD_FAILURE() << "no legend entry for series " << series;
         return QPoint();
     };
-    ASSERT_GE(layout().left.scale.maximum, 1000);
+    ASSERT_GE(layout().Left.Scale.Maximum, 1000);
 
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, entryOf(1));
     EXPECT_TRUE(view.Chart().SeriesHidden(view.Chart().Series(1)));
     EXPECT_FALSE(view.Chart().SeriesHidden(view.Chart().Series(0)));
-    EXPECT_LT(layout().left.scale.maximum, 100) << "a hidden series still widens the axis";
-    EXPECT_GE(layout().left.scale.maximum, 30);
+    EXPECT_LT(layout().Left.Scale.Maximum, 100) << "a hidden series still widens the axis";
+    EXPECT_GE(layout().Left.Scale.Maximum, 30);
     EXPECT_FALSE(view.IsZoomed());
 
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, entryOf(1));
     EXPECT_FALSE(view.Chart().SeriesHidden(view.Chart().Series(1)));
-    EXPECT_GE(layout().left.scale.maximum, 1000);
+    EXPECT_GE(layout().Left.Scale.Maximum, 1000);
 
     // A click in the plot is no legend click.
-    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, layout().plot.center());
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, layout().Plot.center());
     for (std::size_t i = 0; i < view.Chart().SeriesCount(); ++i)
         EXPECT_FALSE(view.Chart().SeriesHidden(view.Chart().Series(i)));
 }

@@ -10,7 +10,7 @@ namespace {
 void StorePlacement(std::uint32_t state, int left, int top, int clientWidth, int clientHeight)
 {
     const auto put = [](const char* name, std::uint32_t v) {
-        RegistryStore::Write(ConfigHome::kKey, QString::fromLatin1(name), RegistryValue::Dword(v));
+        RegistryStore::Write(ConfigHome::SettingsKey, QString::fromLatin1(name), RegistryValue::Dword(v));
     };
     put("FormState", state);
     put("FormLeft", static_cast<std::uint32_t>(left));
@@ -21,8 +21,8 @@ void StorePlacement(std::uint32_t state, int left, int top, int clientWidth, int
 
 std::int32_t StoredInt(const char* name)
 {
-    const auto v = RegistryStore::Read(ConfigHome::kKey, QString::fromLatin1(name));
-    return v ? static_cast<std::int32_t>(v->dword) : INT32_MIN;
+    const auto v = RegistryStore::Read(ConfigHome::SettingsKey, QString::fromLatin1(name));
+    return v ? static_cast<std::int32_t>(v->Number) : INT32_MIN;
 }
 
 class FormPlacement : public ::testing::Test

@@ -19,17 +19,17 @@ namespace {
 
 std::optional<RegistryValue> Stored(const QString& name)
 {
-    return RegistryStore::Read(ConfigHome::kKey, name);
+    return RegistryStore::Read(ConfigHome::SettingsKey, name);
 }
 
 void StoreDword(const QString& name, std::uint32_t value)
 {
-    RegistryStore::Write(ConfigHome::kKey, name, RegistryValue::Dword(value));
+    RegistryStore::Write(ConfigHome::SettingsKey, name, RegistryValue::Dword(value));
 }
 
 void StoreText(const QString& name, const QString& text)
 {
-    RegistryStore::Write(ConfigHome::kKey, name, RegistryValue::String(text));
+    RegistryStore::Write(ConfigHome::SettingsKey, name, RegistryValue::String(text));
 }
 
 void LoseFocus(QWidget* w)
@@ -72,10 +72,10 @@ TEST_F(PersistentControls, CheckBoxRestoresWithoutRunningHandlersAndStoresAtExit
 
         box->setChecked(!c.expected);
         box->Flush();
-        EXPECT_EQ(Stored(QStringLiteral("ClipOffsets"))->dword, c.expected ? 0u : 1u);
+        EXPECT_EQ(Stored(QStringLiteral("ClipOffsets"))->Number, c.expected ? 0u : 1u);
         box->setChecked(c.expected);
         box.reset();
-        EXPECT_EQ(Stored(QStringLiteral("ClipOffsets"))->dword, c.expected ? 1u : 0u);
+        EXPECT_EQ(Stored(QStringLiteral("ClipOffsets"))->Number, c.expected ? 1u : 0u);
     }
 }
 
@@ -93,7 +93,7 @@ TEST_F(PersistentControls, NamedAsFallsBackToTheObjectNameAndANamelessControlKee
         named.setChecked(true);
         nameless.setChecked(true);
     }
-    EXPECT_EQ(Stored(QStringLiteral("CheckBoxLocalTime"))->dword, 1u);
+    EXPECT_EQ(Stored(QStringLiteral("CheckBoxLocalTime"))->Number, 1u);
     EXPECT_FALSE(Stored(QString())) << "a nameless control must not claim the key's default value";
 }
 
@@ -131,7 +131,7 @@ TEST_F(PersistentControls, UpDownBringsStoredPositionsIntoSixteenBitsAndItsRange
             spinner.stepBy(1);
         }
         EXPECT_EQ(
-            Stored(QStringLiteral("PlotHours"))->dword, static_cast<std::uint32_t>(std::min(c.expected + 1, 168)));
+            Stored(QStringLiteral("PlotHours"))->Number, static_cast<std::uint32_t>(std::min(c.expected + 1, 168)));
     }
 }
 
@@ -156,15 +156,15 @@ TEST_F(PersistentControls, LabeledEditFollowsItsTextAndWritesOnlyOnFlushAndAtExi
     delay->setText(QStringLiteral("9"));
     EXPECT_EQ(changed.count(), 1);
     // Killed now: nothing new has been stored.
-    EXPECT_EQ(Stored(QStringLiteral("MaxPeerOffset"))->text, QStringLiteral("250"));
+    EXPECT_EQ(Stored(QStringLiteral("MaxPeerOffset"))->Text, QStringLiteral("250"));
     offset->Flush();
-    EXPECT_EQ(Stored(QStringLiteral("MaxPeerOffset"))->text, QStringLiteral("300"));
-    EXPECT_EQ(Stored(QStringLiteral("MaxPeerDelay"))->text, QStringLiteral("7"));
+    EXPECT_EQ(Stored(QStringLiteral("MaxPeerOffset"))->Text, QStringLiteral("300"));
+    EXPECT_EQ(Stored(QStringLiteral("MaxPeerDelay"))->Text, QStringLiteral("7"));
     offset->setText(QStringLiteral("301"));
     offset.reset();
     delay.reset();
-    EXPECT_EQ(Stored(QStringLiteral("MaxPeerOffset"))->text, QStringLiteral("301"));
-    EXPECT_EQ(Stored(QStringLiteral("MaxPeerDelay"))->text, QStringLiteral("9"));
+    EXPECT_EQ(Stored(QStringLiteral("MaxPeerOffset"))->Text, QStringLiteral("301"));
+    EXPECT_EQ(Stored(QStringLiteral("MaxPeerDelay"))->Text, QStringLiteral("9"));
 }
 
 TEST_F(PersistentControls, DigitsOnlyRefusesTypedNonDigitsButTakesAStoredTextAsItIs)
@@ -219,7 +219,7 @@ TEST_F(PersistentControls, ComboBoxRestoresItsSelectionAndKeepsTheLastChoice)
         // Closed with the focus still in the list: the choice is not lost.
         combo->setCurrentIndex(5);
         combo.reset();
-        EXPECT_EQ(Stored(QStringLiteral("AutoUpdate"))->dword, 5u);
+        EXPECT_EQ(Stored(QStringLiteral("AutoUpdate"))->Number, 5u);
     }
 }
 
@@ -234,7 +234,7 @@ TEST_F(PersistentControls, ComboBoxKeepsTheSelectionInForceAtExit)
         LoseFocus(&combo);
         combo.setCurrentIndex(1);
     }
-    EXPECT_EQ(Stored(QStringLiteral("AutoUpdate"))->dword, 1u);
+    EXPECT_EQ(Stored(QStringLiteral("AutoUpdate"))->Number, 1u);
 }
 
 TEST_F(PersistentControls, LoadPersistentControlsLoadsEveryPersistingDescendantOnce)
@@ -274,6 +274,6 @@ TEST_F(PersistentControls, LoadPersistentControlsLoadsEveryPersistingDescendantO
         spinner->setValue(3);
     }
     // Destroyed with their window, each wrote its value.
-    EXPECT_EQ(Stored(QStringLiteral("JitterFirst"))->dword, 0u);
-    EXPECT_EQ(Stored(QStringLiteral("HoursToAverage"))->dword, 3u);
+    EXPECT_EQ(Stored(QStringLiteral("JitterFirst"))->Number, 0u);
+    EXPECT_EQ(Stored(QStringLiteral("HoursToAverage"))->Number, 3u);
 }

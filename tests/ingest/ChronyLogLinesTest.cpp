@@ -32,28 +32,28 @@ TEST(ChronyLogLines, TrackingFieldsUnitsAndSigns)
 {
     ChronyTrackingLine line;
     ASSERT_TRUE(ParseChronyTrackingLine(Tracking, line));
-    EXPECT_DOUBLE_EQ(line.time, At(10, 15, 30));
-    EXPECT_EQ(line.reference, "192.168.1.10");
-    EXPECT_EQ(line.stratum, 2);
-    EXPECT_DOUBLE_EQ(line.frequency, 14.862);
-    EXPECT_DOUBLE_EQ(line.frequencyError, 0.031);
-    EXPECT_DOUBLE_EQ(line.offset, -2.5e-5);
-    EXPECT_EQ(line.leap, 'N');
-    EXPECT_EQ(line.combinedSources, 2);
-    EXPECT_DOUBLE_EQ(line.offsetDeviation, 2e-5);
-    EXPECT_DOUBLE_EQ(line.remainingCorrection, -1e-6);
-    EXPECT_DOUBLE_EQ(line.maxError, 3.1e-4);
+    EXPECT_DOUBLE_EQ(line.Time, At(10, 15, 30));
+    EXPECT_EQ(line.Reference, "192.168.1.10");
+    EXPECT_EQ(line.Stratum, 2);
+    EXPECT_DOUBLE_EQ(line.Frequency, 14.862);
+    EXPECT_DOUBLE_EQ(line.FrequencyError, 0.031);
+    EXPECT_DOUBLE_EQ(line.Offset, -2.5e-5);
+    EXPECT_EQ(line.Leap, 'N');
+    EXPECT_EQ(line.CombinedSources, 2);
+    EXPECT_DOUBLE_EQ(line.OffsetDeviation, 2e-5);
+    EXPECT_DOUBLE_EQ(line.RemainingCorrection, -1e-6);
+    EXPECT_DOUBLE_EQ(line.MaxError, 3.1e-4);
 
     // The clock is 25 µs slow and runs 14.862 ppm fast: loopstats shows the corrections,
     // +0.025 ms and -14.862 ppm. The time stays the line's own, in UTC.
     ChronySourceHistory polls;
     ChronyLoopRecord loop;
     ASSERT_TRUE(ChronyTrackingToLoop(line, polls, loop));
-    EXPECT_EQ(loop.time, At(10, 15, 30));
-    EXPECT_DOUBLE_EQ(loop.offset, 0.025);
-    EXPECT_DOUBLE_EQ(loop.frequency, -14.862);
-    EXPECT_DOUBLE_EQ(loop.jitter, 0.02);
-    EXPECT_FALSE(loop.pollExponent.has_value()) << "no measurements: no poll";
+    EXPECT_EQ(loop.Time, At(10, 15, 30));
+    EXPECT_DOUBLE_EQ(loop.Offset, 0.025);
+    EXPECT_DOUBLE_EQ(loop.Frequency, -14.862);
+    EXPECT_DOUBLE_EQ(loop.Jitter, 0.02);
+    EXPECT_FALSE(loop.PollExponent.has_value()) << "no measurements: no poll";
 }
 
 TEST(ChronyLogLines, UnsynchronisedTrackingGivesNoRecord)
@@ -62,51 +62,51 @@ TEST(ChronyLogLines, UnsynchronisedTrackingGivesNoRecord)
     ASSERT_TRUE(ParseChronyTrackingLine("2026-03-02 00:00:02 0.0.0.0          0     14.800      0.000  0.000e+00 ?  "
                                         "0  0.000e+00  0.000e+00  0.000e+00  0.000e+00  0.000e+00",
         line));
-    EXPECT_EQ(line.leap, '?');
-    EXPECT_EQ(line.reference, "0.0.0.0");
+    EXPECT_EQ(line.Leap, '?');
+    EXPECT_EQ(line.Reference, "0.0.0.0");
     ChronyLoopRecord loop;
-    loop.offset = 7;
+    loop.Offset = 7;
     EXPECT_FALSE(ChronyTrackingToLoop(line, ChronySourceHistory(), loop));
-    EXPECT_EQ(loop.offset, 7) << "a refused line leaves the record alone";
+    EXPECT_EQ(loop.Offset, 7) << "a refused line leaves the record alone";
 }
 
 TEST(ChronyLogLines, MeasurementStatisticsAndRefclockFields)
 {
     ChronyMeasurementLine m;
     ASSERT_TRUE(ParseChronyMeasurementLine(Measurement, m));
-    EXPECT_DOUBLE_EQ(m.time, At(10, 15, 28));
-    EXPECT_EQ(m.source, "192.168.1.10");
-    EXPECT_EQ(m.stratum, 1);
-    EXPECT_EQ(m.localPoll, 7);
-    EXPECT_DOUBLE_EQ(m.offset, 3.2e-5);
-    EXPECT_DOUBLE_EQ(m.peerDelay, 2.6e-4);
-    EXPECT_DOUBLE_EQ(m.peerDispersion, 1.2e-5);
-    EXPECT_DOUBLE_EQ(m.rootDispersion, 1.3e-4);
+    EXPECT_DOUBLE_EQ(m.Time, At(10, 15, 28));
+    EXPECT_EQ(m.Source, "192.168.1.10");
+    EXPECT_EQ(m.Stratum, 1);
+    EXPECT_EQ(m.LocalPoll, 7);
+    EXPECT_DOUBLE_EQ(m.Offset, 3.2e-5);
+    EXPECT_DOUBLE_EQ(m.PeerDelay, 2.6e-4);
+    EXPECT_DOUBLE_EQ(m.PeerDispersion, 1.2e-5);
+    EXPECT_DOUBLE_EQ(m.RootDispersion, 1.3e-4);
 
     ChronyStatisticsLine s;
     ASSERT_TRUE(ParseChronyStatisticsLine(Statistics, s));
-    EXPECT_EQ(s.source, "192.168.1.10");
-    EXPECT_DOUBLE_EQ(s.standardDeviation, 2.4e-5);
-    EXPECT_EQ(s.samples, 32);
-    EXPECT_EQ(s.runs, 17);
+    EXPECT_EQ(s.Source, "192.168.1.10");
+    EXPECT_DOUBLE_EQ(s.StandardDeviation, 2.4e-5);
+    EXPECT_EQ(s.Samples, 32);
+    EXPECT_EQ(s.Runs, 17);
 
     ChronyRefclockLine raw;
     ASSERT_TRUE(ParseChronyRefclockLine(RefclockRaw, raw));
-    EXPECT_NEAR(raw.time, At(10, 15, 30.000001), 1e-10);
-    EXPECT_EQ(raw.refId, "PPS");
-    EXPECT_FALSE(raw.filtered);
-    EXPECT_EQ(raw.sequence, 3);
-    EXPECT_EQ(raw.ppsFlag, 1);
-    ASSERT_TRUE(raw.rawError.has_value());
-    EXPECT_DOUBLE_EQ(*raw.rawError, 4.571521e-7);
+    EXPECT_NEAR(raw.Time, At(10, 15, 30.000001), 1e-10);
+    EXPECT_EQ(raw.RefId, "PPS");
+    EXPECT_FALSE(raw.Filtered);
+    EXPECT_EQ(raw.Sequence, 3);
+    EXPECT_EQ(raw.PpsFlag, 1);
+    ASSERT_TRUE(raw.RawError.has_value());
+    EXPECT_DOUBLE_EQ(*raw.RawError, 4.571521e-7);
 
     ChronyRefclockLine filtered;
     ASSERT_TRUE(ParseChronyRefclockLine(RefclockFiltered, filtered));
-    EXPECT_DOUBLE_EQ(filtered.time, At(10, 15, 6.25));
-    EXPECT_TRUE(filtered.filtered);
-    EXPECT_FALSE(filtered.rawError.has_value());
-    EXPECT_DOUBLE_EQ(filtered.cookedError, -5.91266e-7);
-    EXPECT_DOUBLE_EQ(filtered.dispersion, 1.345e-6);
+    EXPECT_DOUBLE_EQ(filtered.Time, At(10, 15, 6.25));
+    EXPECT_TRUE(filtered.Filtered);
+    EXPECT_FALSE(filtered.RawError.has_value());
+    EXPECT_DOUBLE_EQ(filtered.CookedError, -5.91266e-7);
+    EXPECT_DOUBLE_EQ(filtered.Dispersion, 1.345e-6);
 }
 
 // Lines every parser must skip: banners, titles, wrong field counts, broken dates and
@@ -168,8 +168,8 @@ TEST(ChronyLogLines, BlanksTabsAndLineEnds)
     for (const std::string& line : { Statistics + "\r", tabbed, "  " + Statistics + "  " }) {
         ChronyStatisticsLine s;
         EXPECT_TRUE(ParseChronyStatisticsLine(line, s)) << line;
-        EXPECT_EQ(s.source, "192.168.1.10");
-        EXPECT_DOUBLE_EQ(s.asymmetry, 0);
+        EXPECT_EQ(s.Source, "192.168.1.10");
+        EXPECT_DOUBLE_EQ(s.Asymmetry, 0);
     }
 }
 
@@ -178,9 +178,9 @@ TEST(ChronyLogLines, PollOfTheTrackedSourceAtOrBeforeTheUpdate)
     ChronySourceHistory polls;
     const auto measure = [&](const char* source, double time, int poll) {
         ChronyMeasurementLine m;
-        m.source = source;
-        m.time = time;
-        m.localPoll = poll;
+        m.Source = source;
+        m.Time = time;
+        m.LocalPoll = poll;
         AddPollOf(polls, m);
     };
     measure("192.168.1.10", At(10, 0, 0), 6);
@@ -209,11 +209,11 @@ TEST(ChronyLogLines, PollOfTheTrackedSourceAtOrBeforeTheUpdate)
     // Before sorting the lookup scans, after it bisects: both give the same answers.
     for (int pass = 0; pass < 2; ++pass) {
         for (const auto& c : cases) {
-            line.reference = c.reference;
-            line.time = c.time;
+            line.Reference = c.reference;
+            line.Time = c.time;
             ChronyLoopRecord loop;
             ASSERT_TRUE(ChronyTrackingToLoop(line, polls, loop));
-            EXPECT_EQ(loop.pollExponent, c.poll) << c.reference << " pass " << pass << " at " << c.time;
+            EXPECT_EQ(loop.PollExponent, c.poll) << c.reference << " pass " << pass << " at " << c.time;
         }
         polls.Sort();
     }
@@ -255,31 +255,31 @@ TEST(ChronyLogLines, PeerRecordsWithAndWithoutJitter)
     ChronyMeasurementLine m;
     ASSERT_TRUE(ParseChronyMeasurementLine(Measurement, m));
     ChronyPeerRecord peer = ChronyMeasurementToPeer(m, jitters);
-    EXPECT_DOUBLE_EQ(peer.time, At(10, 15, 28));
-    EXPECT_EQ(peer.address, "192.168.1.10");
-    EXPECT_DOUBLE_EQ(peer.offset, 3.2e-5) << "theta keeps its sign: positive when the clock is slow";
-    EXPECT_DOUBLE_EQ(peer.delay, 2.6e-4);
-    EXPECT_DOUBLE_EQ(peer.dispersion, 1.2e-5);
-    ASSERT_TRUE(peer.jitter.has_value());
-    EXPECT_DOUBLE_EQ(*peer.jitter, 2.4e-5);
+    EXPECT_DOUBLE_EQ(peer.Time, At(10, 15, 28));
+    EXPECT_EQ(peer.Address, "192.168.1.10");
+    EXPECT_DOUBLE_EQ(peer.Offset, 3.2e-5) << "theta keeps its sign: positive when the clock is slow";
+    EXPECT_DOUBLE_EQ(peer.Delay, 2.6e-4);
+    EXPECT_DOUBLE_EQ(peer.Dispersion, 1.2e-5);
+    ASSERT_TRUE(peer.Jitter.has_value());
+    EXPECT_DOUBLE_EQ(*peer.Jitter, 2.4e-5);
 
     // One second before its statistics line, the source has no jitter yet.
-    m.time = At(10, 15, 27);
-    EXPECT_FALSE(ChronyMeasurementToPeer(m, jitters).jitter.has_value());
+    m.Time = At(10, 15, 27);
+    EXPECT_FALSE(ChronyMeasurementToPeer(m, jitters).Jitter.has_value());
     // Nor has a source statistics.log never names.
-    m.source = "192.0.2.123";
-    EXPECT_FALSE(ChronyMeasurementToPeer(m, jitters).jitter.has_value());
+    m.Source = "192.0.2.123";
+    EXPECT_FALSE(ChronyMeasurementToPeer(m, jitters).Jitter.has_value());
 
     ChronyRefclockLine filtered;
     ASSERT_TRUE(ParseChronyRefclockLine(RefclockFiltered, filtered));
     ASSERT_TRUE(ChronyRefclockToPeer(filtered, jitters, peer));
-    EXPECT_EQ(peer.time, At(10, 15, 6.25));
-    EXPECT_EQ(peer.address, "PPS");
-    EXPECT_DOUBLE_EQ(peer.offset, -5.91266e-7);
-    EXPECT_EQ(peer.delay, 0);
-    EXPECT_DOUBLE_EQ(peer.dispersion, 1.345e-6);
-    ASSERT_TRUE(peer.jitter.has_value()) << "the PPS statistics line at 10:15:06 precedes 10:15:06.25";
-    EXPECT_DOUBLE_EQ(*peer.jitter, 3.999e-7);
+    EXPECT_EQ(peer.Time, At(10, 15, 6.25));
+    EXPECT_EQ(peer.Address, "PPS");
+    EXPECT_DOUBLE_EQ(peer.Offset, -5.91266e-7);
+    EXPECT_EQ(peer.Delay, 0);
+    EXPECT_DOUBLE_EQ(peer.Dispersion, 1.345e-6);
+    ASSERT_TRUE(peer.Jitter.has_value()) << "the PPS statistics line at 10:15:06 precedes 10:15:06.25";
+    EXPECT_DOUBLE_EQ(*peer.Jitter, 3.999e-7);
 
     ChronyRefclockLine raw;
     ASSERT_TRUE(ParseChronyRefclockLine(RefclockRaw, raw));
@@ -354,14 +354,14 @@ TEST(ChronyLogLines, GeneratedLogsParseAndConnect)
             ++unsynchronised;
             continue;
         }
-        EXPECT_LT(std::fabs(loop.offset), 1.0) << "under a millisecond";
-        EXPECT_NEAR(loop.frequency, -14.8, 1);
-        if (loop.pollExponent) {
+        EXPECT_LT(std::fabs(loop.Offset), 1.0) << "under a millisecond";
+        EXPECT_NEAR(loop.Frequency, -14.8, 1);
+        if (loop.PollExponent) {
             ++withPoll;
-            EXPECT_GE(*loop.pollExponent, 6);
-            EXPECT_LE(*loop.pollExponent, 10);
+            EXPECT_GE(*loop.PollExponent, 6);
+            EXPECT_LE(*loop.PollExponent, 10);
         } else {
-            EXPECT_EQ(t.reference, "PPS");
+            EXPECT_EQ(t.Reference, "PPS");
             ++refclockReference;
         }
     }

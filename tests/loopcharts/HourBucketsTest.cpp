@@ -24,7 +24,7 @@ struct Sample
 
 std::vector<HourRms> Feed(const std::vector<Sample>& samples)
 {
-    THourBuckets buckets;
+    HourBuckets buckets;
     for (std::size_t i = 0; i < samples.size(); ++i)
         buckets.Add(At(samples[i].Minutes), samples[i].OffsetMs, i + 1 == samples.size());
     return buckets.Records();
@@ -74,12 +74,12 @@ TEST(HourBuckets, FollowClockHoursAndSkipSamplesOnTheBoundary)
 
 TEST(HourBuckets, AFullBucketKeepsItsFirstOffsetsAndIsNotOverrun)
 {
-    THourBuckets buckets;
+    HourBuckets buckets;
     const double start = At(600);
     const int extra = 100;
-    for (int i = 0; i < THourBuckets::Capacity + extra; ++i) {
+    for (int i = 0; i < HourBuckets::Capacity + extra; ++i) {
         // Alternating +-1 for the bucket's capacity, then wild values that no longer fit.
-        const double offset = i < THourBuckets::Capacity ? (i % 2 ? 1.0 : -1.0) : 1e6;
+        const double offset = i < HourBuckets::Capacity ? (i % 2 ? 1.0 : -1.0) : 1e6;
         buckets.Add(start + i * 0.3 / 86400, offset, false);
     }
     buckets.Add(At(700), 0.0, true);
@@ -89,7 +89,7 @@ TEST(HourBuckets, AFullBucketKeepsItsFirstOffsetsAndIsNotOverrun)
 
 TEST(HourBuckets, ResetForgetsRecordsAndTheOpenBucket)
 {
-    THourBuckets buckets;
+    HourBuckets buckets;
     buckets.Add(At(600), 1.0, false);
     buckets.Add(At(610), 2.0, false);
     buckets.Add(At(700), 3.0, true);

@@ -15,8 +15,8 @@ constexpr double Day = 43940;
 
 TEST(MovingAverage, WeightTables)
 {
-    const TMovingAverage plain(false, 6);
-    const TMovingAverage weighted(true, 6);
+    const MovingAverage plain(false, 6);
+    const MovingAverage weighted(true, 6);
     for (int k = 0; k < 100; ++k)
         EXPECT_EQ(plain.AverageWeights()[k], 1.0f) << k;
     EXPECT_EQ(plain.AverageWeights()[100], 0.0f);
@@ -31,7 +31,7 @@ TEST(MovingAverage, UnitWeightAgesEndExactlyWhereTheRoundedIndexLeaves0To99)
 {
     for (int hours = 1; hours <= 12; ++hours) {
         SCOPED_TRACE(hours);
-        const TMovingAverage average(false, hours);
+        const MovingAverage average(false, hours);
         const double w = average.WindowDays();
         const auto index = [w](double age) { return std::nearbyint(age / w * 100); };
         const double floor = average.UnitAgeFloor();
@@ -53,7 +53,7 @@ TEST(MovingAverage, UnweightedIsThePlainMeanOfTheSamplesWithinTheWindow)
         times.push_back(Day + i * 3.0 / 1440);
         jitters.push_back(i);
     }
-    const TMovingAverage average(false, 6);
+    const MovingAverage average(false, 6);
     const int j = 300;
     double sum = 0;
     for (int i = j - 118; i <= j; ++i)
@@ -68,7 +68,7 @@ TEST(MovingAverage, NewerJitterTakesTheWeightOfItsPredecessorsAge)
     const double t2 = Day + 0.5;
     const std::vector<double> times = { t2 - 0.2, t2 - 0.125, t2 };
     const std::vector<double> jitters = { 7.0, 0.0, 1.0 };
-    const TMovingAverage average(true, 6);
+    const MovingAverage average(true, 6);
     const float w50 = average.AverageWeights()[50];
     const float w80 = average.AverageWeights()[80];
     EXPECT_NEAR(average.At(times.data(), jitters.data(), 2), 1000.0 * w50 / (w50 + w80), 1e-3);
@@ -82,7 +82,7 @@ TEST(MovingAverage, AgesOnAHalfHundredthRoundToEven)
     ASSERT_EQ(tieAge / 0.25 * 100, 2.5);
     const std::vector<double> times = { t2 - 0.125, t2 - tieAge, t2 };
     const std::vector<double> jitters = { 0.0, 0.0, 1.0 };
-    const TMovingAverage average(true, 6);
+    const MovingAverage average(true, 6);
     const float w2 = average.AverageWeights()[2];
     const float w50 = average.AverageWeights()[50];
     EXPECT_NEAR(average.At(times.data(), jitters.data(), 2), 1000.0 * w2 / (w2 + w50), 1e-3);
@@ -93,7 +93,7 @@ TEST(MovingAverage, FirstSampleAveragesToZero)
     const std::vector<double> times = { Day, Day + 0.01 };
     const std::vector<double> jitters = { 5.0, 3.0 };
     for (bool weighted : { false, true }) {
-        const TMovingAverage average(weighted, 6);
+        const MovingAverage average(weighted, 6);
         EXPECT_EQ(average.At(times.data(), jitters.data(), 0), 0.0);
         EXPECT_DOUBLE_EQ(average.At(times.data(), jitters.data(), 1), 3000.0);
     }
@@ -107,7 +107,7 @@ TEST(MovingAverage, SumsAreKeptInSinglePrecision)
         times.push_back(Day + i / 1440.0);
         jitters.push_back(0.1);
     }
-    const TMovingAverage average(false, 6);
+    const MovingAverage average(false, 6);
     float sum = 0;
     float weights = 0;
     for (int i = 59; i > 0; --i) {
@@ -151,7 +151,7 @@ TEST(MovingAverage, FillMatchesTheSampleBySampleDefinition)
     MakeIrregularSamples(times, jitters);
     for (bool weighted : { false, true }) {
         for (int hours : { 1, 5, 6, 12 }) {
-            const TMovingAverage average(weighted, hours);
+            const MovingAverage average(weighted, hours);
             for (std::int32_t first : { 0, 1, 5, 2000 }) {
                 const std::int32_t last = static_cast<std::int32_t>(times.size()) - 1 - first % 3;
                 std::vector<double> out(static_cast<std::size_t>(last - first + 1));
@@ -174,7 +174,7 @@ TEST(MovingAverage, FillIsTheSameOnAnyNumberOfThreads)
     std::vector<double> times, jitters;
     MakeIrregularSamples(times, jitters);
     for (bool weighted : { false, true }) {
-        const TMovingAverage average(weighted, 5);
+        const MovingAverage average(weighted, 5);
         for (std::int32_t first : { 0, 37 }) {
             const auto last = static_cast<std::int32_t>(times.size()) - 1;
             std::vector<double> expected;
@@ -189,7 +189,7 @@ TEST(MovingAverage, FillIsTheSameOnAnyNumberOfThreads)
         }
     }
     // Nothing to do, and a single sample.
-    const TMovingAverage average(true, 6);
+    const MovingAverage average(true, 6);
     double one = -1;
     average.Fill(times.data(), jitters.data(), 5, 4, &one, 4);
     EXPECT_EQ(one, -1.0);
@@ -203,7 +203,7 @@ TEST(MovingAverage, FillFromEveryPoolThreadAtOnceFinishes)
 {
     std::vector<double> times, jitters;
     MakeIrregularSamples(times, jitters);
-    const TMovingAverage average(true, 6);
+    const MovingAverage average(true, 6);
     const auto last = static_cast<std::int32_t>(times.size()) - 1;
     std::vector<double> expected(times.size());
     average.Fill(times.data(), jitters.data(), 0, last, expected.data(), 1);

@@ -20,7 +20,7 @@ TEST(RebuildBusyScope, ShowsTheHourglassAndPutsCursorAndPriorityBack)
 {
     const int before = Nice();
     {
-        TRebuildBusyScope busy;
+        RebuildBusyScope busy;
         ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
         EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
         // Lowered only where it can be raised again; never raised above what it was.

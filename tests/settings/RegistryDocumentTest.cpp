@@ -5,16 +5,16 @@
 
 namespace {
 
-const QString kKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Brannock\\Tallimer");
+const QString SettingsKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Brannock\\Tallimer");
 
 std::optional<RegistryValue> RoundTrip(const QString& name, const RegistryValue& value)
 {
     RegistryDocument doc;
-    doc.Set(kKey, name, value);
+    doc.Set(SettingsKey, name, value);
     const auto parsed = RegistryDocument::Parse(doc.Serialize());
     if (!parsed)
         return std::nullopt;
-    return parsed->Find(kKey, name);
+    return parsed->Find(SettingsKey, name);
 }
 
 QString Utf8(const char* s)
@@ -48,25 +48,25 @@ TEST(RegistryDocument, TextsAndNamesRoundTripExactly)
         SCOPED_TRACE(text.toStdString());
         const auto asValue = RoundTrip(QStringLiteral("Name"), RegistryValue::String(text));
         ASSERT_TRUE(asValue);
-        EXPECT_EQ(asValue->kind, RegistryValue::Kind::String);
-        EXPECT_EQ(asValue->text, text);
+        EXPECT_EQ(asValue->Kind, RegistryValue::Type::String);
+        EXPECT_EQ(asValue->Text, text);
 
         if (text.isEmpty())
             continue; // the empty name is the key's default value, covered below
         const auto asName = RoundTrip(text, RegistryValue::Dword(7));
         ASSERT_TRUE(asName);
-        EXPECT_EQ(asName->dword, 7u);
+        EXPECT_EQ(asName->Number, 7u);
     }
 }
 
 TEST(RegistryDocument, WritesTheRegistryExportForms)
 {
     RegistryDocument doc;
-    doc.Set(kKey, QStringLiteral("PlotHours"), RegistryValue::Dword(12));
-    doc.Set(kKey, QStringLiteral("Neg"), RegistryValue::Dword(0xffffffffu));
-    doc.Set(kKey, QStringLiteral("Quote\"d"), RegistryValue::String(QStringLiteral("a\\b\"c")));
-    doc.Set(kKey, QStringLiteral("Lines"), RegistryValue::String(QStringLiteral("A\nB")));
-    doc.Set(kKey, QString(), RegistryValue::String(QStringLiteral("default")));
+    doc.Set(SettingsKey, QStringLiteral("PlotHours"), RegistryValue::Dword(12));
+    doc.Set(SettingsKey, QStringLiteral("Neg"), RegistryValue::Dword(0xffffffffu));
+    doc.Set(SettingsKey, QStringLiteral("Quote\"d"), RegistryValue::String(QStringLiteral("a\\b\"c")));
+    doc.Set(SettingsKey, QStringLiteral("Lines"), RegistryValue::String(QStringLiteral("A\nB")));
+    doc.Set(SettingsKey, QString(), RegistryValue::String(QStringLiteral("default")));
     EXPECT_EQ(doc.Serialize(),
         QByteArray("Windows Registry Editor Version 5.00\n"
                    "\n"
@@ -99,17 +99,17 @@ TEST(RegistryDocument, ReadsRealExportsIncludingWrappedBytesCrLfAndUtf16)
     for (const QByteArray& bytes : { exported, utf16 }) {
         const auto doc = RegistryDocument::Parse(bytes);
         ASSERT_TRUE(doc);
-        const auto hours = doc->Find(kKey, QStringLiteral("plothours"));
+        const auto hours = doc->Find(SettingsKey, QStringLiteral("plothours"));
         ASSERT_TRUE(hours);
-        EXPECT_EQ(hours->kind, RegistryValue::Kind::Dword);
-        EXPECT_EQ(hours->dword, 168u);
-        const auto path = doc->Find(kKey, QStringLiteral("Path"));
+        EXPECT_EQ(hours->Kind, RegistryValue::Type::Dword);
+        EXPECT_EQ(hours->Number, 168u);
+        const auto path = doc->Find(SettingsKey, QStringLiteral("Path"));
         ASSERT_TRUE(path);
-        EXPECT_EQ(path->kind, RegistryValue::Kind::ExpandString);
-        EXPECT_EQ(path->text, QStringLiteral("%TEMP%\\x"));
+        EXPECT_EQ(path->Kind, RegistryValue::Type::ExpandString);
+        EXPECT_EQ(path->Text, QStringLiteral("%TEMP%\\x"));
         for (const char* other : { "Multi", "Gone", "Bad" })
-            EXPECT_EQ(doc->Find(kKey, QString::fromLatin1(other))->kind, RegistryValue::Kind::Other) << other;
-        EXPECT_FALSE(doc->Find(kKey, QStringLiteral("Missing")));
+            EXPECT_EQ(doc->Find(SettingsKey, QString::fromLatin1(other))->Kind, RegistryValue::Type::Other) << other;
+        EXPECT_FALSE(doc->Find(SettingsKey, QStringLiteral("Missing")));
         // Written back in the form it came in.
         EXPECT_EQ(doc->Serialize(), bytes);
     }
@@ -128,8 +128,8 @@ TEST(RegistryDocument, SetChangesOnlyItsOwnValue)
                               "\"PlotHours\"=dword:00000005\r\n";
     auto doc = RegistryDocument::Parse(before);
     ASSERT_TRUE(doc);
-    doc->Set(kKey, QStringLiteral("PlotHours"), RegistryValue::Dword(24));
-    doc->Set(kKey, QStringLiteral("New"), RegistryValue::String(QStringLiteral("x\ny")));
+    doc->Set(SettingsKey, QStringLiteral("PlotHours"), RegistryValue::Dword(24));
+    doc->Set(SettingsKey, QStringLiteral("New"), RegistryValue::String(QStringLiteral("x\ny")));
     EXPECT_EQ(doc->Serialize(),
         QByteArray("Windows Registry Editor Version 5.00\r\n"
                    "\r\n"
@@ -151,11 +151,11 @@ TEST(RegistryDocument, LastOccurrenceCountsAndIsTheOneReplaced)
                                        "[HKEY_CURRENT_USER\\Software\\Brannock\\Tallimer]\n"
                                        "\"v\"=dword:00000002\n");
     ASSERT_TRUE(doc);
-    EXPECT_EQ(doc->Find(kKey, QStringLiteral("V"))->dword, 2u);
-    doc->Set(kKey, QStringLiteral("V"), RegistryValue::Dword(3));
+    EXPECT_EQ(doc->Find(SettingsKey, QStringLiteral("V"))->Number, 2u);
+    doc->Set(SettingsKey, QStringLiteral("V"), RegistryValue::Dword(3));
     const auto reparsed = RegistryDocument::Parse(doc->Serialize());
     ASSERT_TRUE(reparsed);
-    EXPECT_EQ(reparsed->Find(kKey, QStringLiteral("V"))->dword, 3u);
+    EXPECT_EQ(reparsed->Find(SettingsKey, QStringLiteral("V"))->Number, 3u);
 }
 
 TEST(RegistryDocument, RejectsWhatIsNotARegistryExport)
@@ -176,6 +176,6 @@ TEST(RegistryDocument, RejectsWhatIsNotARegistryExport)
     for (const QByteArray& empty : { QByteArray(), QByteArray(" \n\n") }) {
         const auto doc = RegistryDocument::Parse(empty);
         ASSERT_TRUE(doc);
-        EXPECT_FALSE(doc->Find(kKey, QStringLiteral("A")));
+        EXPECT_FALSE(doc->Find(SettingsKey, QStringLiteral("A")));
     }
 }

@@ -37,7 +37,7 @@ Setting ReadAndExit(const QString& name, const Setting& fallback)
 
 std::optional<RegistryValue> Stored(const QString& name)
 {
-    return RegistryStore::Read(ConfigHome::kKey, name);
+    return RegistryStore::Read(ConfigHome::SettingsKey, name);
 }
 
 class SettingValues : public ::testing::Test
@@ -94,10 +94,10 @@ TEST_F(SettingValues, StoredFormsReadAsTheirTypeAllowsAndAreRewrittenInTheirOwnT
         EXPECT_EQ(ReadAndExit(QStringLiteral("V"), c.fallback), c.expected);
         const auto after = Stored(QStringLiteral("V"));
         ASSERT_TRUE(after);
-        EXPECT_EQ(after->kind, c.afterExit.kind);
-        EXPECT_EQ(after->dword, c.afterExit.dword);
-        EXPECT_EQ(after->text, c.afterExit.text);
-        EXPECT_EQ(Stored(QStringLiteral("Other"))->text, QStringLiteral("kept"));
+        EXPECT_EQ(after->Kind, c.afterExit.Kind);
+        EXPECT_EQ(after->Number, c.afterExit.Number);
+        EXPECT_EQ(after->Text, c.afterExit.Text);
+        EXPECT_EQ(Stored(QStringLiteral("Other"))->Text, QStringLiteral("kept"));
     }
 }
 
@@ -106,7 +106,7 @@ TEST_F(SettingValues, AnotherExecutableNameUsesAnotherKey)
     TRegistryInteger(QStringLiteral("PlotHours"), 100);
     RegistryLocation::SetExecutableBaseName(QStringLiteral("Renamed"));
     EXPECT_EQ(TRegistryInteger(QStringLiteral("PlotHours"), 12).Value, 12);
-    RegistryLocation::SetExecutableBaseName(ConfigHome::kProgram);
+    RegistryLocation::SetExecutableBaseName(ConfigHome::ProgramPath);
     EXPECT_EQ(TRegistryInteger(QStringLiteral("PlotHours"), 12).Value, 100);
 }
 
@@ -130,14 +130,14 @@ TEST_F(SettingValues, TwoCopiesShareTheKeyAndTheLastWriterOfEachValueWins)
 
 TEST_F(SettingValues, ProcessesSavingAtTheSameMomentAllLandTheirValues)
 {
-    constexpr int kWriters = 3;
-    constexpr int kValuesEach = 25;
+    constexpr int Writers = 3;
+    constexpr int ValuesEach = 25;
     std::vector<pid_t> children;
-    for (int w = 0; w < kWriters; ++w) {
+    for (int w = 0; w < Writers; ++w) {
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            for (int v = 0; v < kValuesEach; ++v)
+            for (int v = 0; v < ValuesEach; ++v)
                 TRegistryInteger(QStringLiteral("W%1V%2").arg(w).arg(v), w * 1000 + v);
             _exit(0);
         }
@@ -148,8 +148,8 @@ TEST_F(SettingValues, ProcessesSavingAtTheSameMomentAllLandTheirValues)
         waitpid(pid, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    for (int w = 0; w < kWriters; ++w)
-        for (int v = 0; v < kValuesEach; ++v)
+    for (int w = 0; w < Writers; ++w)
+        for (int v = 0; v < ValuesEach; ++v)
             EXPECT_EQ(TRegistryInteger(QStringLiteral("W%1V%2").arg(w).arg(v), -1).Value, w * 1000 + v)
                 << "writer " << w << " value " << v;
 }
@@ -176,9 +176,9 @@ TEST_F(SettingValues, AKilledSaveLeavesTheOldOrTheNewStoreWhole)
 
         const auto doc = RegistryDocument::Parse(home.ReadStore());
         ASSERT_TRUE(doc) << "round " << round;
-        const auto big = doc->Find(ConfigHome::kKey, QStringLiteral("Big"));
+        const auto big = doc->Find(ConfigHome::SettingsKey, QStringLiteral("Big"));
         ASSERT_TRUE(big);
-        EXPECT_TRUE(big->text == first || big->text == second) << "round " << round;
+        EXPECT_TRUE(big->Text == first || big->Text == second) << "round " << round;
     }
     // Killed saves may leave temporary files; the next save clears those old enough to
     // be certainly orphaned. A lock left behind by a killed copy does not stop it.
@@ -203,8 +203,8 @@ TEST_F(SettingValues, AnUnparseableStoreReadsEmptyAndIsKeptAsideBeforeTheNextWri
     for (qsizetype i = 0; i < large.size(); ++i)
         large[i] = static_cast<char>((i * 7919) % 251);
     // Valid syntax, but past the size the store is willing to parse.
-    QByteArray oversized = "Windows Registry Editor Version 5.00\n[" + ConfigHome::kKey.toUtf8() + "]\n";
-    while (oversized.size() <= RegistryStore::kMaxStoreBytes)
+    QByteArray oversized = "Windows Registry Editor Version 5.00\n[" + ConfigHome::SettingsKey.toUtf8() + "]\n";
+    while (oversized.size() <= RegistryStore::MaxStoreBytes)
         oversized += "\"PlotHours\"=dword:00000030\n";
 
     for (const QByteArray& bad : { small, large, oversized }) {
@@ -233,7 +233,7 @@ TEST_F(SettingValues, AStoreThatCannotBeWrittenLosesTheValueQuietly)
         qputenv("XDG_CONFIG_HOME", blocker.fileName().toUtf8());
         TRegistryInteger(QStringLiteral("PlotHours"), 99);
         EXPECT_EQ(TRegistryInteger(QStringLiteral("PlotHours"), 12).Value, 12);
-        EXPECT_FALSE(RegistryStore::Write(ConfigHome::kKey, QStringLiteral("X"), RegistryValue::Dword(1)));
+        EXPECT_FALSE(RegistryStore::Write(ConfigHome::SettingsKey, QStringLiteral("X"), RegistryValue::Dword(1)));
     }
     // The store's name is taken by a pipe: reading must not wait for a writer.
     {
@@ -288,7 +288,7 @@ std::string ForbiddenStoreProblem(const ConfigHome& home, const QByteArray& orig
 TEST_F(SettingValues, PermissionsThatForbidWritingOrReadingKeepTheStoreIntact)
 {
     const QByteArray original
-        = "Windows Registry Editor Version 5.00\n\n[" + ConfigHome::kKey.toUtf8() + "]\n\"PlotHours\"=dword:00000018\n";
+        = "Windows Registry Editor Version 5.00\n\n[" + ConfigHome::SettingsKey.toUtf8() + "]\n\"PlotHours\"=dword:00000018\n";
     home.WriteStore(original);
     if (geteuid() != 0) {
         EXPECT_EQ(ForbiddenStoreProblem(home, original), "");

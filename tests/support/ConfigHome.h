@@ -14,15 +14,15 @@
 class ConfigHome
 {
 public:
-    static inline const QString kProgram = QStringLiteral("TallimerTest");
-    static inline const QString kKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Brannock\\TallimerTest");
+    static inline const QString ProgramPath = QStringLiteral("TallimerTest");
+    static inline const QString SettingsKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Brannock\\TallimerTest");
 
     ConfigHome()
         : outerConfigHome_(qgetenv("XDG_CONFIG_HOME"))
         , outerProgram_(RegistryLocation::ExecutableBaseName())
     {
         qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
-        RegistryLocation::SetExecutableBaseName(kProgram);
+        RegistryLocation::SetExecutableBaseName(ProgramPath);
     }
     ~ConfigHome()
     {
@@ -37,7 +37,7 @@ public:
     // The store holding the given value lines under this program's key.
     void WriteKey(const QByteArray& valueLines) const
     {
-        WriteStore("Windows Registry Editor Version 5.00\n\n[" + kKey.toUtf8() + "]\n" + valueLines);
+        WriteStore("Windows Registry Editor Version 5.00\n\n[" + SettingsKey.toUtf8() + "]\n" + valueLines);
     }
 
     void WriteStore(const QByteArray& bytes) const
