@@ -93,7 +93,7 @@ void ThroughTheReaders(
     std::string_view text, const std::vector<std::optional<std::int32_t>>& trackingPolls, std::size_t peerRecords)
 {
     LineList lines;
-    lines.appendText(std::string(text));
+    lines.AppendText(std::string(text));
     const StatisticsReader* readers[]
         = { &ChronyTracking(), &ChronyMeasurements(), &ChronyStatistics(), &ChronyRefclocks() };
     for (const StatisticsReader* reader : readers) {

@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (decoded) {
         LineList lines;
-        lines.appendText(DecodeStatisticsText(std::move(buffer)));
+        lines.AppendText(DecodeStatisticsText(std::move(buffer)));
         for (const std::string_view line : lines)
             FuzzCheck(line.find_first_of("\r\n") == std::string_view::npos, "lines hold no line end");
     }

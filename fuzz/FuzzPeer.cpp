@@ -33,7 +33,7 @@ PeerRebuildInputs InputsFrom(FuzzInput& input, const LineList& lines)
     inputs.LanOnly = (a & 0x10) != 0;
     if ((a & 0x20) != 0 && !lines.empty()) {
         // The peer of the first line, whatever it is, and one that may be absent.
-        const QString firstAddress = lines.text(0).section(QLatin1Char(' '), 2, 2);
+        const QString firstAddress = lines.Text(0).section(QLatin1Char(' '), 2, 2);
         inputs.SelectedPeers = { firstAddress, QStringLiteral("192.168.1.10") };
     }
     inputs.ZoneOffset = (a & 0x40) != 0 ? -1.0 / 24.0 : 0.0;
@@ -71,21 +71,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     controls.TakeByte();
     controls.TakeByte();
     LineList lines;
-    lines.appendText(std::string(controls.Rest()));
+    lines.AppendText(std::string(controls.Rest()));
     const PeerRebuildInputs inputs = InputsFrom(input, lines);
     PeerRecordStore records;
-    records.appendLines(lines);
+    records.AppendLines(lines);
     // The same records as a reload that keeps the first half would leave them: cut back
     // after other lines (the second half backwards), then the rest read again.
     PeerRecordStore refilled;
     const std::size_t half = lines.size() / 2;
     for (std::size_t i = 0; i < half; ++i)
-        refilled.appendLine(lines[i]);
+        refilled.AppendLine(lines[i]);
     for (std::size_t i = lines.size(); i-- > half;)
-        refilled.appendLine(lines[i]);
-    refilled.truncate(half);
+        refilled.AppendLine(lines[i]);
+    refilled.Truncate(half);
     for (std::size_t i = half; i < lines.size(); ++i)
-        refilled.appendLine(lines[i]);
+        refilled.AppendLine(lines[i]);
 
     std::array<TChart, PeerChartCount> charts;
     for (std::size_t i = 0; i < charts.size(); ++i)

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FuzzCheck(text == input.substr(0, input.find('\0')), "ASCII text passes unchanged");
 
     LineList lines;
-    lines.appendText(std::string(text));
+    lines.AppendText(std::string(text));
     const std::vector<std::string> model = ModelLines(text);
     FuzzCheck(lines.size() == model.size(), "line count matches the model");
     for (std::size_t i = 0; i < model.size(); ++i)

@@ -31,8 +31,8 @@ const PeerRecordStore& YearOfPeerRecords()
         PeerRecordStore all;
         while (!generator.atEnd()) {
             LineList day;
-            day.appendText(std::move(generator.nextDay().peerText));
-            all.appendLines(day);
+            day.AppendText(std::move(generator.nextDay().peerText));
+            all.AppendLines(day);
         }
         return all;
     }();
@@ -47,7 +47,7 @@ const PeerRecordStore& YearOfPeerRecords()
 void RebuildPeers(benchmark::State& state, bool firstTime)
 {
     PeerRecordStore records = YearOfPeerRecords();
-    records.truncate(std::size_t(state.range(0)));
+    records.Truncate(std::size_t(state.range(0)));
     PeerRebuildInputs inputs;
     PeerStore store;
     auto charts = std::make_unique<std::array<TChart, PeerChartCount>>();

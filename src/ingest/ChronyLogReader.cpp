@@ -147,7 +147,7 @@ bool ChronyLogReader::Recognises(const LineList& lines) const
     LineList records;
     for (std::size_t i = 0; i < lines.size() && records.size() < 2 * RecognitionLineCount; ++i)
         if (!IsBannerLine(lines[i]))
-            records.appendLine(lines[i]);
+            records.AppendLine(lines[i]);
     return FirstLinesAreRecords(records, [this](std::string_view line) {
         double time = 0;
         return ParseTime(line, time);

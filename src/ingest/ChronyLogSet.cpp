@@ -134,9 +134,9 @@ void ChronyLogSet::AddPeer(const ChronyPeerRecord& record, std::vector<PendingPe
 
 void ChronyLogSet::AppendPeer(const PendingPeer& peer, PeerRecordStore& peers) const
 {
-    const std::string& source = sources_[peer.source];
-    peers.appendRecord(peer.mjd, peer.secondsOfDay, source, peer.offset, peer.delay, peer.dispersion,
-        jitters_.LatestAtOrBefore(source, peer.time));
+    const std::string& source = sources_[peer.Source];
+    peers.appendRecord(peer.Mjd, peer.SecondsOfDay, source, peer.Offset, peer.Delay, peer.Dispersion,
+        jitters_.LatestAtOrBefore(source, peer.Time));
 }
 
 void ChronyLogSet::Finish(LoopStore& loop, PeerRecordStore& peers)
@@ -147,10 +147,10 @@ void ChronyLogSet::Finish(LoopStore& loop, PeerRecordStore& peers)
     if (loop.DataSetCount > 0) {
         std::int32_t* polls = loop.LoopPollExponents[0].data();
         for (const PendingPoll& pending : pendingPolls_) {
-            if (pending.index >= loop.PointCounts[0])
+            if (pending.Index >= loop.PointCounts[0])
                 continue;
-            if (const auto poll = polls_.LatestAtOrBefore(sources_[pending.source], pending.time))
-                polls[pending.index] = static_cast<std::int32_t>(*poll);
+            if (const auto poll = polls_.LatestAtOrBefore(sources_[pending.Source], pending.Time))
+                polls[pending.Index] = static_cast<std::int32_t>(*poll);
         }
     }
 
@@ -162,7 +162,7 @@ void ChronyLogSet::Finish(LoopStore& loop, PeerRecordStore& peers)
         std::size_t r = 0;
         while (m < measurements_.size() || r < refclocks_.size()) {
             const bool takeRefclock
-                = m == measurements_.size() || (r < refclocks_.size() && refclocks_[r].time < measurements_[m].time);
+                = m == measurements_.size() || (r < refclocks_.size() && refclocks_[r].Time < measurements_[m].Time);
             AppendPeer(takeRefclock ? refclocks_[r++] : measurements_[m++], peers);
         }
     }

@@ -60,19 +60,19 @@ public:
 private:
     struct PendingPoll
     {
-        std::int32_t index; // in data set 0 of the loop store
-        std::uint32_t source; // the tracking line's reference
-        double time; // day number, UTC
+        std::int32_t Index; // in data set 0 of the loop store
+        std::uint32_t Source; // the tracking line's reference
+        double Time; // day number, UTC
     };
     struct PendingPeer
     {
-        double time; // day number, UTC
-        std::int32_t mjd;
-        double secondsOfDay;
-        std::uint32_t source;
-        double offset;
-        double delay;
-        double dispersion;
+        double Time; // day number, UTC
+        std::int32_t Mjd;
+        double SecondsOfDay;
+        std::uint32_t Source;
+        double Offset;
+        double Delay;
+        double Dispersion;
     };
 
     std::uint32_t SourceId(std::string_view name);

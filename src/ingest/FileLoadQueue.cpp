@@ -21,13 +21,13 @@ public:
     void run() override
     {
         try {
-            text_ = LoadStampedText(file_.name);
-            if (file_.reader && !text_.text.failed)
-                text_.text.parsed = file_.reader->Parse(text_.text.lines);
+            text_ = LoadStampedText(file_.Name);
+            if (file_.Reader && !text_.Text.Failed)
+                text_.Text.Parsed = file_.Reader->Parse(text_.Text.Lines);
         } catch (...) {
             text_ = StampedText {};
-            text_.text.failed = true;
-            text_.text.failure = FileFailure::Unreadable;
+            text_.Text.Failed = true;
+            text_.Text.failure = FileFailure::Unreadable;
         }
         done_.set_value();
     }

@@ -20,8 +20,8 @@ class FileLoadQueue
 public:
     struct File
     {
-        QString name;
-        const StatisticsReader* reader = nullptr; // parses the lines ahead when given
+        QString Name;
+        const StatisticsReader* Reader = nullptr; // parses the lines ahead when given
     };
 
     // ahead: how many files are loading or loaded and not yet taken; 0 picks a number

@@ -2,9 +2,9 @@
 
 bool FileOrder::Before(const FileOrder& a, const FileOrder& b)
 {
-    if (const int byText = a.text.compare(b.text, Qt::CaseInsensitive); byText != 0)
+    if (const int byText = a.Text.compare(b.Text, Qt::CaseInsensitive); byText != 0)
         return byText < 0;
-    if (a.time != b.time)
-        return a.time < b.time;
-    return a.rank < b.rank;
+    if (a.Time != b.Time)
+        return a.Time < b.Time;
+    return a.Rank < b.Rank;
 }

@@ -13,9 +13,9 @@
 // common part of the name in text and the first time stamp they hold in time.
 struct FileOrder
 {
-    QString text;
-    double time = 0; // a day number, as the loop store's time stamps
-    int rank = 0; // among files that start together: the longer period first
+    QString Text;
+    double Time = 0; // a day number, as the loop store's time stamps
+    int Rank = 0; // among files that start together: the longer period first
 
     // Whether a is read before b.
     static bool Before(const FileOrder& a, const FileOrder& b);

@@ -21,10 +21,10 @@ using Platform::FileIdentity;
 
 void SetIdentity(FileStamp& stamp, const FileIdentity& identity)
 {
-    stamp.device = identity.Device;
-    stamp.inode = identity.Inode;
-    stamp.modifiedNs = identity.ModifiedNs;
-    stamp.changedNs = identity.ChangedNs;
+    stamp.Device = identity.Device;
+    stamp.Inode = identity.Inode;
+    stamp.ModifiedNs = identity.ModifiedNs;
+    stamp.ChangedNs = identity.ChangedNs;
 }
 
 // The regular file at name; nothing for anything else.
@@ -78,11 +78,11 @@ StampedText LoadStampedText(const QString& name)
     StampedText result;
     const std::optional<FileIdentity> before = RegularFileAt(name);
     if (!IsPlainName(name)) {
-        result.text = LoadStatisticsText(name);
-        if (before && !result.text.failed && RegularFileAt(name) == before) {
-            result.stamp.known = true;
-            SetIdentity(result.stamp, *before);
-            result.stamp.size = before->Size;
+        result.Text = LoadStatisticsText(name);
+        if (before && !result.Text.Failed && RegularFileAt(name) == before) {
+            result.Stamp.Known = true;
+            SetIdentity(result.Stamp, *before);
+            result.Stamp.Size = before->Size;
         }
         return result;
     }
@@ -92,65 +92,65 @@ StampedText LoadStampedText(const QString& name)
     try {
         bytes = ReadRegularFile(name);
     } catch (const std::exception& error) {
-        result.text.failed = true;
-        result.text.failure = FileFailureOf(error);
+        result.Text.Failed = true;
+        result.Text.failure = FileFailureOf(error);
         return result;
     }
-    FileStamp& stamp = result.stamp;
+    FileStamp& stamp = result.Stamp;
     const std::string_view view(bytes);
     const std::size_t check = std::min(view.size(), static_cast<std::size_t>(GrowthCheckBytes));
-    stamp.size = static_cast<std::int64_t>(view.size());
-    stamp.headHash = Hash(view.substr(0, check));
-    stamp.tailHash = Hash(view.substr(view.size() - check));
-    stamp.appendable = EndsCleanly(view) && !view.starts_with("\xFF\xFE") && !view.starts_with("\xFE\xFF");
-    if (before && RegularFileAt(name) == before && before->Size == stamp.size) {
-        stamp.known = true;
+    stamp.Size = static_cast<std::int64_t>(view.size());
+    stamp.HeadHash = Hash(view.substr(0, check));
+    stamp.TailHash = Hash(view.substr(view.size() - check));
+    stamp.Appendable = EndsCleanly(view) && !view.starts_with("\xFF\xFE") && !view.starts_with("\xFE\xFF");
+    if (before && RegularFileAt(name) == before && before->Size == stamp.Size) {
+        stamp.Known = true;
         SetIdentity(stamp, *before);
     } else if (before) {
         // Changed while it was read: it may still be the same file grown.
         SetIdentity(stamp, *before);
     }
-    result.text.lines.appendText(DecodeStatisticsText(std::move(bytes)));
-    result.text.named = true;
+    result.Text.Lines.AppendText(DecodeStatisticsText(std::move(bytes)));
+    result.Text.Named = true;
     return result;
 }
 
 bool IsUnchanged(const QString& name, const FileStamp& stamp)
 {
-    if (!stamp.known)
+    if (!stamp.Known)
         return false;
     const std::optional<FileIdentity> now = RegularFileAt(name);
-    return now && now->Device == stamp.device && now->Inode == stamp.inode && now->Size == stamp.size
-        && now->ModifiedNs == stamp.modifiedNs && now->ChangedNs == stamp.changedNs;
+    return now && now->Device == stamp.Device && now->Inode == stamp.Inode && now->Size == stamp.Size
+        && now->ModifiedNs == stamp.ModifiedNs && now->ChangedNs == stamp.ChangedNs;
 }
 
 std::optional<AppendedText> ReadAppendedText(const QString& name, const FileStamp& stamp)
 {
-    if (!stamp.appendable || !IsPlainName(name) || stamp.inode == 0)
+    if (!stamp.Appendable || !IsPlainName(name) || stamp.Inode == 0)
         return std::nullopt;
     const Platform::ReadableFile file(name);
     const std::optional<FileIdentity> st = file.Identity();
-    if (!st || !st->Regular || st->Device != stamp.device || st->Inode != stamp.inode || st->Size <= stamp.size
+    if (!st || !st->Regular || st->Device != stamp.Device || st->Inode != stamp.Inode || st->Size <= stamp.Size
         || static_cast<std::uint64_t>(st->Size) > MaxStatisticsBytes)
         return std::nullopt;
 
     // The last bytes read before, then everything after them; and the first bytes.
-    const std::int64_t tailLength = std::min(stamp.size, GrowthCheckBytes);
-    const std::int64_t from = stamp.size - tailLength;
+    const std::int64_t tailLength = std::min(stamp.Size, GrowthCheckBytes);
+    const std::int64_t from = stamp.Size - tailLength;
     std::optional<std::string> bytes = ReadAt(file, from, static_cast<std::size_t>(st->Size - from));
     if (!bytes || static_cast<std::int64_t>(bytes->size()) <= tailLength)
         return std::nullopt;
     std::string_view view(*bytes);
     std::uint64_t read = view.size();
-    if (Hash(view.substr(0, static_cast<std::size_t>(tailLength))) != stamp.tailHash)
+    if (Hash(view.substr(0, static_cast<std::size_t>(tailLength))) != stamp.TailHash)
         return std::nullopt;
-    const std::size_t headLength = static_cast<std::size_t>(std::min(stamp.size, GrowthCheckBytes));
+    const std::size_t headLength = static_cast<std::size_t>(std::min(stamp.Size, GrowthCheckBytes));
     if (from > 0) {
         const std::optional<std::string> head = ReadAt(file, 0, headLength);
         read += head ? head->size() : 0;
-        if (!head || Hash(*head) != stamp.headHash)
+        if (!head || Hash(*head) != stamp.HeadHash)
             return std::nullopt;
-    } else if (Hash(view.substr(0, headLength)) != stamp.headHash) {
+    } else if (Hash(view.substr(0, headLength)) != stamp.HeadHash) {
         return std::nullopt;
     }
     const std::string_view appended = view.substr(static_cast<std::size_t>(tailLength));
@@ -158,20 +158,20 @@ std::optional<AppendedText> ReadAppendedText(const QString& name, const FileStam
         return std::nullopt;
 
     AppendedText result;
-    FileStamp& grown = result.stamp;
+    FileStamp& grown = result.Stamp;
     grown = stamp;
-    grown.size = stamp.size + static_cast<std::int64_t>(appended.size());
+    grown.Size = stamp.Size + static_cast<std::int64_t>(appended.size());
     const std::size_t check = std::min(view.size(), static_cast<std::size_t>(GrowthCheckBytes));
-    grown.tailHash = Hash(view.substr(view.size() - check));
+    grown.TailHash = Hash(view.substr(view.size() - check));
     if (from == 0)
-        grown.headHash = Hash(view.substr(0, std::min(view.size(), static_cast<std::size_t>(GrowthCheckBytes))));
-    grown.appendable = EndsCleanly(appended);
-    grown.known = file.Identity() == st && st->Size == grown.size;
+        grown.HeadHash = Hash(view.substr(0, std::min(view.size(), static_cast<std::size_t>(GrowthCheckBytes))));
+    grown.Appendable = EndsCleanly(appended);
+    grown.Known = file.Identity() == st && st->Size == grown.Size;
     SetIdentity(grown, *st);
 
     ++appendedTexts;
     appendedBytesRead += read;
-    result.lines.appendText(DecodeStatisticsText(std::string(appended)));
+    result.Lines.AppendText(DecodeStatisticsText(std::string(appended)));
     return result;
 }
 

@@ -15,22 +15,22 @@ struct FileStamp
 {
     // The identity and times below describe exactly the bytes that were read: the file
     // did not change while it was read. Without it the file never counts as unchanged.
-    bool known = false;
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::int64_t size = 0; // bytes read (plain files), the file's size (compressed files)
-    std::int64_t modifiedNs = 0;
-    std::int64_t changedNs = 0;
+    bool Known = false;
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    std::int64_t Size = 0; // bytes read (plain files), the file's size (compressed files)
+    std::int64_t ModifiedNs = 0;
+    std::int64_t ChangedNs = 0;
 
     // Plain files only: whether bytes appended later read as the same lines on their own
     // as at the end of the whole text. That needs a text ending with a line feed (so the
     // last line was complete and no CR LF is split), no NUL (which ends the text) and no
     // UTF-16 byte order mark.
-    bool appendable = false;
+    bool Appendable = false;
     // Hashes of the first and of the last up to GrowthCheckBytes bytes read, so that a
     // file rewritten in place is not taken for one that grew.
-    std::uint64_t headHash = 0;
-    std::uint64_t tailHash = 0;
+    std::uint64_t HeadHash = 0;
+    std::uint64_t TailHash = 0;
 };
 
 inline constexpr std::int64_t GrowthCheckBytes = 4096;
@@ -38,8 +38,8 @@ inline constexpr std::int64_t GrowthCheckBytes = 4096;
 // One file's text as LoadStatisticsText gives it, with its stamp.
 struct StampedText
 {
-    LoadedStatisticsFile text;
-    FileStamp stamp;
+    LoadedStatisticsFile Text;
+    FileStamp Stamp;
 };
 
 // LoadStatisticsText, stamping the file as read.
@@ -54,8 +54,8 @@ bool IsUnchanged(const QString& name, const FileStamp& stamp);
 // again whole.
 struct AppendedText
 {
-    LineList lines;
-    FileStamp stamp;
+    LineList Lines;
+    FileStamp Stamp;
 };
 std::optional<AppendedText> ReadAppendedText(const QString& name, const FileStamp& stamp);
 
@@ -64,8 +64,8 @@ std::optional<AppendedText> ReadAppendedText(const QString& name, const FileStam
 // file is not read whole).
 struct StampedReadCounts
 {
-    std::uint64_t wholeFiles = 0;
-    std::uint64_t appendedTexts = 0;
-    std::uint64_t appendedBytesRead = 0;
+    std::uint64_t WholeFiles = 0;
+    std::uint64_t AppendedTexts = 0;
+    std::uint64_t AppendedBytesRead = 0;
 };
 StampedReadCounts StampedReads();

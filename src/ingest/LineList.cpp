@@ -8,7 +8,7 @@ void LineList::clear()
     buffers_.clear();
 }
 
-void LineList::truncate(std::size_t count)
+void LineList::Truncate(std::size_t count)
 {
     if (count >= lines_.size())
         return;
@@ -40,14 +40,14 @@ void LineList::append(const LineList& other)
     lines_.insert(lines_.end(), other.lines_.begin(), other.lines_.end());
 }
 
-void LineList::appendLine(std::string_view line)
+void LineList::AppendLine(std::string_view line)
 {
     auto buffer = std::make_shared<const std::string>(line);
     lines_.emplace_back(*buffer);
     buffers_.push_back(std::move(buffer));
 }
 
-void LineList::appendText(std::string&& utf8Text)
+void LineList::AppendText(std::string&& utf8Text)
 {
     if (utf8Text.empty())
         return;
@@ -85,7 +85,7 @@ void LineList::appendText(std::string&& utf8Text)
     buffers_.push_back(std::move(buffer));
 }
 
-QString LineList::text(std::size_t i) const
+QString LineList::Text(std::size_t i) const
 {
     const std::string_view line = lines_[i];
     return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));

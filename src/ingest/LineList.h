@@ -24,16 +24,16 @@ public:
     void clear();
     // Keeps the first count lines (all when there are fewer) and lets go of the buffers
     // that only the dropped lines used.
-    void truncate(std::size_t count);
+    void Truncate(std::size_t count);
     // Appends every line of other, after this list's lines.
     void append(const LineList& other);
     // Appends a copy of one line (tests and small callers).
-    void appendLine(std::string_view line);
+    void AppendLine(std::string_view line);
     // Takes ownership of a decoded text buffer and appends its lines (split at CR LF,
     // lone LF and lone CR; a last line without a line end is a line).
-    void appendText(std::string&& utf8Text);
+    void AppendText(std::string&& utf8Text);
     // The line as a QString, for display.
-    QString text(std::size_t i) const;
+    QString Text(std::size_t i) const;
 
 private:
     std::vector<std::shared_ptr<const std::string>> buffers_;

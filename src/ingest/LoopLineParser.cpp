@@ -83,10 +83,10 @@ bool ParseLoopLine(std::string_view line, LoopRecord& record)
     const double jitterMs = numbers[3] * 1000.0;
     if (!std::isfinite(offsetMs) || !std::isfinite(jitterMs))
         return false;
-    record.time = DateTimeFromMjd(day, numbers[0]);
-    record.offset = offsetMs;
-    record.frequency = numbers[2];
-    record.jitter = jitterMs;
+    record.Time = DateTimeFromMjd(day, numbers[0]);
+    record.Offset = offsetMs;
+    record.Frequency = numbers[2];
+    record.Jitter = jitterMs;
     record.pollExponent = poll;
     return true;
 }

@@ -6,10 +6,10 @@
 // One loop statistics record, in the units of the loop store.
 struct LoopRecord
 {
-    double time = 0; // day number, UTC
-    double offset = 0; // milliseconds
-    double frequency = 0; // ppm
-    double jitter = 0; // milliseconds
+    double Time = 0; // day number, UTC
+    double Offset = 0; // milliseconds
+    double Frequency = 0; // ppm
+    double Jitter = 0; // milliseconds
     std::int32_t pollExponent = 0;
 };
 

@@ -10,9 +10,9 @@
 // A file's lines parsed as loop records ahead of storing them.
 struct ParsedLoopLines final : ParsedStatistics
 {
-    std::vector<LoopRecord> records; // in line order, skipped lines left out
-    std::size_t lineCount = 0;
-    bool lastLineIsRecord = false;
+    std::vector<LoopRecord> Records; // in line order, skipped lines left out
+    std::size_t LineCount = 0;
+    bool LastLineIsRecord = false;
 };
 
 // A reader whose files hold one loop record per line. It stores a file's records in

@@ -19,6 +19,6 @@ struct NameClaim
         Foreign,
     };
 
-    Verdict verdict = Verdict::Unknown;
-    FileOrder order; // set when Claimed
+    Verdict Outcome = Verdict::Unknown;
+    FileOrder Order; // set when Claimed
 };

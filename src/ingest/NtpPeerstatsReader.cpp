@@ -83,7 +83,7 @@ std::optional<double> NtpPeerstatsReader::RecordTime(std::string_view line) cons
 
 void NtpPeerstatsReader::Read(const LineList& lines, StatisticsSink& sink) const
 {
-    sink.PeerRecords.appendLines(lines);
+    sink.PeerRecords.AppendLines(lines);
 }
 
 namespace {
@@ -97,7 +97,7 @@ struct ParsedPeerLines final : ParsedStatistics
 std::shared_ptr<const ParsedStatistics> NtpPeerstatsReader::Parse(const LineList& lines) const
 {
     auto parsed = std::make_shared<ParsedPeerLines>();
-    parsed->records.appendLines(lines);
+    parsed->records.AppendLines(lines);
     return parsed;
 }
 

@@ -33,7 +33,7 @@ void PeerRecordStore::clear()
     lastPeer_ = NoPeer;
 }
 
-void PeerRecordStore::truncate(std::size_t count)
+void PeerRecordStore::Truncate(std::size_t count)
 {
     if (count >= size())
         return;
@@ -76,12 +76,12 @@ void PeerRecordStore::Reserve(std::size_t count)
 PeerRecordStore::AddressKey PeerRecordStore::KeyOf(std::string_view address)
 {
     AddressKey key;
-    key.size = address.size();
-    if (address.size() >= sizeof key.head) {
-        std::memcpy(&key.head, address.data(), sizeof key.head);
-        std::memcpy(&key.tail, address.data() + address.size() - sizeof key.tail, sizeof key.tail);
+    key.Size = address.size();
+    if (address.size() >= sizeof key.Head) {
+        std::memcpy(&key.Head, address.data(), sizeof key.Head);
+        std::memcpy(&key.Tail, address.data() + address.size() - sizeof key.Tail, sizeof key.Tail);
     } else if (!address.empty()) { // an empty view may have no data at all
-        std::memcpy(&key.head, address.data(), address.size());
+        std::memcpy(&key.Head, address.data(), address.size());
     }
     return key;
 }
@@ -93,7 +93,7 @@ std::uint32_t PeerRecordStore::PeerIndex(std::string_view address)
     // every line linear.
     const AddressKey key = KeyOf(address);
     const auto isShortListed = [&](std::uint32_t peer) {
-        return shortListKeys_[peer] == key && (key.size <= 2 * sizeof key.head || addresses_[peer] == address);
+        return shortListKeys_[peer] == key && (key.Size <= 2 * sizeof key.Head || addresses_[peer] == address);
     };
     if (lastPeer_ < shortListKeys_.size() ? isShortListed(lastPeer_)
                                           : lastPeer_ < addresses_.size() && addresses_[lastPeer_] == address)
@@ -168,7 +168,7 @@ bool PeerRecordStore::AppendCompleteLine(std::string_view line)
     return true;
 }
 
-void PeerRecordStore::appendLine(std::string_view line)
+void PeerRecordStore::AppendLine(std::string_view line)
 {
     if (AppendCompleteLine(line))
         return;
@@ -188,11 +188,11 @@ void PeerRecordStore::appendLine(std::string_view line)
         jitter.value_or(0));
 }
 
-void PeerRecordStore::appendLines(const LineList& lines)
+void PeerRecordStore::AppendLines(const LineList& lines)
 {
     Reserve(size() + lines.size());
     for (const std::string_view line : lines)
-        appendLine(line);
+        AppendLine(line);
 }
 
 void PeerRecordStore::append(const PeerRecordStore& other)

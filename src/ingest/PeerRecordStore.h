@@ -49,7 +49,7 @@ public:
     // Forgets every record and address.
     void clear();
     // Keeps the first count records (the addresses stay in the table).
-    void truncate(std::size_t count);
+    void Truncate(std::size_t count);
     // For a last reading of every record, front to back, after which the store is
     // cleared: gives the memory of the first count records back to the system as far as
     // whole huge pages hold them, so that what the reading fills can take it. Those
@@ -58,8 +58,8 @@ public:
 
     // One peerstats line: "MJD seconds address status offset delay dispersion jitter",
     // fields separated by single spaces (PeerRecordFields).
-    void appendLine(std::string_view line);
-    void appendLines(const LineList& lines);
+    void AppendLine(std::string_view line);
+    void AppendLines(const LineList& lines);
     // Every record of other after these, as if its lines had been appended here.
     void append(const PeerRecordStore& other);
     // A record of another format: Modified Julian Day and seconds of day (UTC), the peer,
@@ -93,9 +93,9 @@ private:
     // different addresses, and equal keys of addresses of up to 16 bytes equal ones.
     struct AddressKey
     {
-        std::uint64_t head = 0;
-        std::uint64_t tail = 0;
-        std::size_t size = 0;
+        std::uint64_t Head = 0;
+        std::uint64_t Tail = 0;
+        std::size_t Size = 0;
         bool operator==(const AddressKey&) const = default;
     };
     static AddressKey KeyOf(std::string_view address);

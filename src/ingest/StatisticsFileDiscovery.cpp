@@ -23,26 +23,26 @@ StatisticsFiles::PendingFile StatisticsFiles::SinglePathFile(const QString& path
 {
     PendingFile file { path, nullptr, FileOrder { path }, std::nullopt };
     const StatisticsReader* named = nullptr;
-    switch (ExamineName(path, named).verdict) {
+    switch (ExamineName(path, named).Outcome) {
     case NameClaim::Verdict::Claimed:
         if (marked)
-            file.reader = named;
+            file.Reader = named;
         break;
     case NameClaim::Verdict::Family:
         // The name says which family, not which form: the text decides, and the family's
         // reader takes a text nobody recognises (an empty file, one being started).
         if (marked) {
-            file.text = LoadStatisticsText(path);
-            file.reader = RecognisingReader(file.text->lines);
-            if (!file.reader)
-                file.reader = named;
+            file.Text = LoadStatisticsText(path);
+            file.Reader = RecognisingReader(file.Text->Lines);
+            if (!file.Reader)
+                file.Reader = named;
         }
         break;
     case NameClaim::Verdict::Foreign:
         break;
     case NameClaim::Verdict::Unknown:
         if (marked || !IsZipName(path))
-            file.reader = RecognisingReader(LoadStatisticsTextStart(path));
+            file.Reader = RecognisingReader(LoadStatisticsTextStart(path));
         break;
     }
     return file;
@@ -55,9 +55,9 @@ std::vector<StatisticsFiles::PendingFile> StatisticsFiles::AcceptListNames(
     for (const QString& name : names) {
         const StatisticsReader* named = nullptr;
         NameClaim claim = ExamineName(name, named);
-        switch (claim.verdict) {
+        switch (claim.Outcome) {
         case NameClaim::Verdict::Claimed:
-            accepted.push_back(PendingFile { name, named, std::move(claim.order), std::nullopt });
+            accepted.push_back(PendingFile { name, named, std::move(claim.Order), std::nullopt });
             break;
         case NameClaim::Verdict::Family:
             // "loopstats" or "loopstats.txt" in a list is not a statistics file.
@@ -69,12 +69,12 @@ std::vector<StatisticsFiles::PendingFile> StatisticsFiles::AcceptListNames(
             // A name that says nothing is read when a reader recognises its text. A day
             // file of another kind (clockstats.20200419) stays in the list unread.
             PendingFile file { name, nullptr, FileOrder { name }, std::nullopt };
-            if (claim.verdict == NameClaim::Verdict::Unknown && IsRegularFile(name) && !IsZipName(name))
-                file.reader = RecognisingReader(LoadStatisticsTextStart(name));
-            if (!file.reader && claim.verdict == NameClaim::Verdict::Unknown && IsRegularFile(name)
+            if (claim.Outcome == NameClaim::Verdict::Unknown && IsRegularFile(name) && !IsZipName(name))
+                file.Reader = RecognisingReader(LoadStatisticsTextStart(name));
+            if (!file.Reader && claim.Outcome == NameClaim::Verdict::Unknown && IsRegularFile(name)
                 && !IsZipName(name))
                 refused.push_back({ name, FileFailure::NotStatistics });
-            if (file.reader || IsAcceptedListName(name))
+            if (file.Reader || IsAcceptedListName(name))
                 accepted.push_back(std::move(file));
             break;
         }
@@ -108,8 +108,8 @@ std::vector<StatisticsFiles::PendingFile> StatisticsFiles::ListDirectory(const Q
                 if (reader->Daemon() != daemon)
                     continue;
                 NameClaim claim = reader->ExamineName(name);
-                if (claim.verdict == NameClaim::Verdict::Claimed) {
-                    files.push_back(PendingFile { name, reader, std::move(claim.order), std::nullopt });
+                if (claim.Outcome == NameClaim::Verdict::Claimed) {
+                    files.push_back(PendingFile { name, reader, std::move(claim.Order), std::nullopt });
                     break;
                 }
             }
@@ -129,7 +129,7 @@ NameClaim StatisticsFiles::ExamineName(const QString& path, const StatisticsRead
     NameClaim::Verdict best = NameClaim::Verdict::Unknown;
     for (const StatisticsReader* candidate : readers_) {
         NameClaim claim = candidate->ExamineName(path);
-        switch (claim.verdict) {
+        switch (claim.Outcome) {
         case NameClaim::Verdict::Claimed:
             reader = candidate;
             return claim;
@@ -160,8 +160,8 @@ const StatisticsReader* StatisticsFiles::RecognisingReader(const LineList& lines
 
 void StatisticsFiles::OrderByText(PendingFile& file)
 {
-    if (!file.reader || !file.reader->OrdersByText() || !IsRegularFile(file.name))
+    if (!file.Reader || !file.Reader->OrdersByText() || !IsRegularFile(file.Name))
         return;
-    const std::optional<double> time = file.reader->FirstTime(LoadStatisticsTextStart(file.name));
-    file.order.time = time && std::isfinite(*time) ? *time : std::numeric_limits<double>::infinity();
+    const std::optional<double> time = file.Reader->FirstTime(LoadStatisticsTextStart(file.Name));
+    file.Order.Time = time && std::isfinite(*time) ? *time : std::numeric_limits<double>::infinity();
 }

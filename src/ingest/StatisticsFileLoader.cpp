@@ -15,7 +15,7 @@ constexpr std::int64_t TooManyZipEntries = 7;
 LineList LinesOf(std::string&& bytes)
 {
     LineList lines;
-    lines.appendText(DecodeStatisticsText(std::move(bytes)));
+    lines.AppendText(DecodeStatisticsText(std::move(bytes)));
     return lines;
 }
 
@@ -38,12 +38,12 @@ void LoadZip(const QString& name, LineList& lines, QStringList& filesRead)
 {
     lines.clear();
     const ZipArchive archive(name);
-    const std::int64_t count = archive.entryCount();
+    const std::int64_t count = archive.EntryCount();
     if (count >= TooManyZipEntries)
         return;
     filesRead.append(name);
     for (std::int64_t i = 0; i < count; ++i)
-        lines.append(LinesOf(archive.extract(i)));
+        lines.append(LinesOf(archive.Extract(i)));
 }
 
 void LoadPlain(const QString& name, LineList& lines, QStringList& filesRead)
@@ -85,12 +85,12 @@ LoadedStatisticsFile LoadStatisticsText(const QString& name)
     LoadedStatisticsFile loaded;
     QStringList filesRead;
     try {
-        LoadStatisticsFile(name, loaded.lines, filesRead, &loaded.failure);
+        LoadStatisticsFile(name, loaded.Lines, filesRead, &loaded.failure);
     } catch (const std::exception& error) {
-        loaded.failed = true;
+        loaded.Failed = true;
         loaded.failure = FileFailureOf(error);
     }
-    loaded.named = !filesRead.isEmpty();
+    loaded.Named = !filesRead.isEmpty();
     return loaded;
 }
 
@@ -98,7 +98,7 @@ LineList LoadStatisticsTextStart(const QString& name, std::size_t plainBytes)
 {
     const QString extension = FileExtension(name).toUpper();
     if (extension == QLatin1String(".GZ") || extension == QLatin1String(".ZIP"))
-        return LoadStatisticsText(name).lines;
+        return LoadStatisticsText(name).Lines;
     std::string bytes = ReadFileStart(name, plainBytes);
     if (bytes.size() == plainBytes) {
         // The last line may go on beyond what was read: leave it out rather than judge
@@ -107,6 +107,6 @@ LineList LoadStatisticsTextStart(const QString& name, std::size_t plainBytes)
         bytes.resize(lineEnd == std::string::npos ? 0 : lineEnd + 1);
     }
     LineList lines;
-    lines.appendText(DecodeStatisticsText(std::move(bytes)));
+    lines.AppendText(DecodeStatisticsText(std::move(bytes)));
     return lines;
 }

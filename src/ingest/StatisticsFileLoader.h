@@ -26,13 +26,13 @@ void LoadStatisticsFile(
 // its format so that it is not read twice.
 struct LoadedStatisticsFile
 {
-    LineList lines;
-    bool named = false; // LoadStatisticsFile appended the name to its files read
-    bool failed = false; // it threw: lines holds what was appended before the failure
+    LineList Lines;
+    bool Named = false; // LoadStatisticsFile appended the name to its files read
+    bool Failed = false; // it threw: lines holds what was appended before the failure
     std::optional<FileFailure> failure; // why it failed (a gzip file fails without throwing)
     // The lines already parsed by their reader (StatisticsReader::Parse), when the loader
     // was asked to: on a thread of its own, so that the reading only stores them.
-    std::shared_ptr<const struct ParsedStatistics> parsed;
+    std::shared_ptr<const struct ParsedStatistics> Parsed;
 };
 
 // LoadStatisticsFile into a new list of lines, the failure caught.

@@ -119,7 +119,7 @@ std::optional<FileFailure> StatisticsFiles::ReadWith(
     // The file's text as LoadStatisticsFile gives it: read now, or earlier to recognise
     // it. Throws as LoadStatisticsFile does. A text its reader parsed already is stored
     // from what was parsed; its lines are copied only where they are kept.
-    const bool parsed = text && text->parsed;
+    const bool parsed = text && text->Parsed;
     std::optional<FileFailure> failure;
     const auto load = [&](LineList& lines, QStringList& filesRead, bool copyLines = true) {
         if (!text) {
@@ -127,11 +127,11 @@ std::optional<FileFailure> StatisticsFiles::ReadWith(
             return;
         }
         if (copyLines)
-            lines = text->lines;
-        if (text->named)
+            lines = text->Lines;
+        if (text->Named)
             filesRead.append(name);
         failure = text->failure;
-        if (text->failed)
+        if (text->Failed)
             throw StatisticsReadError("the file could not be read");
     };
     const auto failed = [&](const std::exception& error) {
@@ -162,7 +162,7 @@ std::optional<FileFailure> StatisticsFiles::ReadWith(
             result_.LoopDirectory = FolderPart(name);
             StatisticsSink sink = SinkFor(reader);
             if (parsed)
-                reader.StoreParsed(*text->parsed, sink);
+                reader.StoreParsed(*text->Parsed, sink);
             else
                 reader.Read(result_.LoopFileLines, sink);
             judge(result_.LoopFileLines, before, LoopPointCount(result_.Loop));
@@ -185,10 +185,10 @@ std::optional<FileFailure> StatisticsFiles::ReadWith(
             load(lines, result_.PeerFilesRead, !parsed);
             StatisticsSink sink = SinkFor(reader);
             if (parsed)
-                reader.StoreParsed(*text->parsed, sink);
+                reader.StoreParsed(*text->Parsed, sink);
             else
                 reader.Read(lines, sink);
-            judge(parsed ? text->lines : lines, 0, UsablePeerRecords(result_.PeerRecords, before));
+            judge(parsed ? text->Lines : lines, 0, UsablePeerRecords(result_.PeerRecords, before));
         } catch (const std::exception& error) {
             // The file adds no line.
             failed(error);

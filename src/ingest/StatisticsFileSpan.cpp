@@ -13,7 +13,7 @@ void StatisticsFiles::KeepSpan(std::vector<PendingFile>& files) const
 {
     if (options_.SpanHours <= 0)
         return;
-    const auto readable = [](const PendingFile& file) { return file.reader && IsRegularFile(file.name); };
+    const auto readable = [](const PendingFile& file) { return file.Reader && IsRegularFile(file.Name); };
 
     // Each reader's files are one series in time (of a program that writes several logs,
     // each log's files). The newest record of the reading is the last of one series' last
@@ -21,12 +21,12 @@ void StatisticsFiles::KeepSpan(std::vector<PendingFile>& files) const
     std::map<const StatisticsReader*, std::size_t> lastOfReader;
     for (std::size_t i = 0; i < files.size(); ++i)
         if (readable(files[i]))
-            lastOfReader[files[i].reader] = i;
+            lastOfReader[files[i].Reader] = i;
     std::optional<double> newest;
     for (const auto& [reader, last] : lastOfReader) {
         const PendingFile& file = files[last];
-        const LoadedStatisticsFile text = file.text ? *file.text : LoadStatisticsText(file.name);
-        if (const std::optional<double> time = reader->LastTime(text.lines); time && std::isfinite(*time))
+        const LoadedStatisticsFile text = file.Text ? *file.Text : LoadStatisticsText(file.Name);
+        if (const std::optional<double> time = reader->LastTime(text.Lines); time && std::isfinite(*time))
             newest = newest ? std::max(*newest, *time) : *time;
     }
     if (!newest)
@@ -41,21 +41,21 @@ void StatisticsFiles::KeepSpan(std::vector<PendingFile>& files) const
     std::set<const StatisticsReader*> covered;
     for (std::size_t i = files.size(); i > 0; --i) {
         const PendingFile& file = files[i - 1];
-        if (!file.reader)
+        if (!file.Reader)
             continue; // read by no reader: it stays in the list and adds nothing
-        if (covered.contains(file.reader)) {
+        if (covered.contains(file.Reader)) {
             keep[i - 1] = false;
             continue;
         }
         if (!readable(file))
             continue;
         std::optional<double> first;
-        if (file.reader->OrdersByText())
-            first = std::isfinite(file.order.time) ? std::optional<double>(file.order.time) : std::nullopt;
+        if (file.Reader->OrdersByText())
+            first = std::isfinite(file.Order.Time) ? std::optional<double>(file.Order.Time) : std::nullopt;
         else
-            first = file.reader->FirstTime(file.text ? file.text->lines : LoadStatisticsTextStart(file.name));
+            first = file.Reader->FirstTime(file.Text ? file.Text->Lines : LoadStatisticsTextStart(file.Name));
         if (first && *first <= start)
-            covered.insert(file.reader);
+            covered.insert(file.Reader);
     }
     std::vector<PendingFile> kept;
     for (std::size_t i = 0; i < files.size(); ++i)

@@ -61,7 +61,7 @@ void StatisticsFiles::OpenPath(const QString& path)
     // reader recognises its text ("mydata"); "loop.dat" or "clockstats.20200419" are
     // not read.
     if (IsRegularFile(path))
-        if (const PendingFile file = SinglePathFile(path, false); file.reader)
+        if (const PendingFile file = SinglePathFile(path, false); file.Reader)
             ReadSinglePath(path, file);
 }
 
@@ -86,9 +86,9 @@ void StatisticsFiles::ReadSinglePath(const QString& path, const PendingFile& fil
     lastReading_.reset();
     result_.DirectoryLabel.clear();
     result_.UnreadFiles.clear();
-    if (file.reader) {
+    if (file.Reader) {
         StartReading();
-        ReadWith(*file.reader, path, true, file.text ? &*file.text : nullptr);
+        ReadWith(*file.Reader, path, true, file.Text ? &*file.Text : nullptr);
         FinishReading();
     }
     result_.SingleFileName = path;
@@ -112,7 +112,7 @@ bool StatisticsFiles::OpenFileList(const QStringList& names)
 bool StatisticsFiles::ReadPendingFiles(std::vector<PendingFile> files, bool fromScan, std::vector<UnreadFile> refused)
 {
     std::stable_sort(files.begin(), files.end(),
-        [](const PendingFile& a, const PendingFile& b) { return FileOrder::Before(a.order, b.order); });
+        [](const PendingFile& a, const PendingFile& b) { return FileOrder::Before(a.Order, b.Order); });
 
     if (files.empty()) {
         if (!fromScan) {
@@ -127,12 +127,12 @@ bool StatisticsFiles::ReadPendingFiles(std::vector<PendingFile> files, bool from
     if (!fromScan) {
         result_.FileList.clear();
         for (const PendingFile& file : files)
-            result_.FileList.append(file.name);
+            result_.FileList.append(file.Name);
     }
     result_.SingleFileName.clear();
     StartReading();
     result_.UnreadFiles.clear();
-    const QString captionFolder = FolderPart(files.front().name);
+    const QString captionFolder = FolderPart(files.front().Name);
     KeepSpan(files);
     ReadChangedFiles(files);
     FinishReading();
@@ -149,21 +149,21 @@ void StatisticsFiles::ReadChangedFiles(const std::vector<PendingFile>& files)
     std::vector<const LoadedStatisticsFile*> given; // texts read already to recognise them
     bool recorded = true;
     for (const PendingFile& file : files) {
-        if (!file.reader)
+        if (!file.Reader)
             continue;
-        given.push_back(file.text ? &*file.text : nullptr);
-        recorded = recorded && file.reader->ReadsFilesAlone();
+        given.push_back(file.Text ? &*file.Text : nullptr);
+        recorded = recorded && file.Reader->ReadsFilesAlone();
         FileRecord record;
-        record.name = file.name;
-        record.reader = file.reader;
+        record.Name = file.Name;
+        record.Reader = file.Reader;
         records.push_back(std::move(record));
     }
     const std::size_t kinds = 3;
-    const auto kindOf = [](const FileRecord& record) { return static_cast<std::size_t>(record.reader->Kind()); };
+    const auto kindOf = [](const FileRecord& record) { return static_cast<std::size_t>(record.Reader->Kind()); };
 
     std::vector<FileRecord> previous;
     if (recorded && lastReading_ && StateIsAsRecorded(*lastReading_))
-        previous = std::move(lastReading_->files);
+        previous = std::move(lastReading_->Files);
     lastReading_.reset();
     const bool incremental = !previous.empty();
 
@@ -176,7 +176,7 @@ void StatisticsFiles::ReadChangedFiles(const std::vector<PendingFile>& files)
     std::vector<std::vector<std::size_t>> now(kinds);
     std::vector<std::vector<std::size_t>> before(kinds);
     for (std::size_t i = 0; i < records.size(); ++i) {
-        regular[i] = IsRegularFile(records[i].name);
+        regular[i] = IsRegularFile(records[i].Name);
         now[kindOf(records[i])].push_back(i);
     }
     for (std::size_t i = 0; i < previous.size(); ++i)
@@ -200,8 +200,8 @@ void StatisticsFiles::ReadChangedFiles(const std::vector<PendingFile>& files)
         while (same < mine.size() && same < theirs.size()) {
             const FileRecord& then = previous[theirs[same]];
             const std::size_t i = mine[same];
-            if (then.name != records[i].name || then.reader != records[i].reader || then.read != regular[i]
-                || (then.read && !IsUnchanged(then.name, then.stamp)))
+            if (then.Name != records[i].Name || then.Reader != records[i].Reader || then.Read != regular[i]
+                || (then.Read && !IsUnchanged(then.Name, then.Stamp)))
                 break;
             ++same;
         }
@@ -215,7 +215,7 @@ void StatisticsFiles::ReadChangedFiles(const std::vector<PendingFile>& files)
             return last;
         };
         const std::size_t lastNow = lastRead(mine, [&](std::size_t i) { return bool(regular[i]); });
-        const std::size_t lastThen = lastRead(theirs, [&](std::size_t i) { return previous[i].read; });
+        const std::size_t lastThen = lastRead(theirs, [&](std::size_t i) { return previous[i].Read; });
         if (kind == std::size_t(StatisticsKind::Loop) && lastNow < same
             && (lastThen == theirs.size() || lastThen >= same))
             same = lastNow;
@@ -228,8 +228,8 @@ void StatisticsFiles::ReadChangedFiles(const std::vector<PendingFile>& files)
         if (same + 1 == mine.size() && same + 1 == theirs.size()) {
             const FileRecord& then = previous[theirs[same]];
             const std::size_t i = mine[same];
-            if (then.name == records[i].name && then.reader == records[i].reader && then.read && regular[i])
-                if ((appended[kind] = ReadAppendedText(then.name, then.stamp))) {
+            if (then.Name == records[i].Name && then.Reader == records[i].Reader && then.Read && regular[i])
+                if ((appended[kind] = ReadAppendedText(then.Name, then.Stamp))) {
                     records[i] = then;
                     readFrom[kind] = mine.size();
                 }
@@ -244,14 +244,14 @@ void StatisticsFiles::ReadChangedFiles(const std::vector<PendingFile>& files)
         const auto keptEntries = [&](std::size_t kind) {
             std::size_t sum = 0;
             for (std::size_t k = 0; k < readFrom[kind]; ++k)
-                sum += records[now[kind][k]].entries;
+                sum += records[now[kind][k]].Entries;
             return sum;
         };
         const auto keptNames = [&](std::size_t kind) {
             QStringList names;
             for (std::size_t k = 0; k < readFrom[kind]; ++k)
-                if (const FileRecord& record = records[now[kind][k]]; record.read && record.named)
-                    names.append(record.name);
+                if (const FileRecord& record = records[now[kind][k]]; record.Read && record.Named)
+                    names.append(record.Name);
             return names;
         };
         if (kept[loop]) {
@@ -259,7 +259,7 @@ void StatisticsFiles::ReadChangedFiles(const std::vector<PendingFile>& files)
             result_.LoopFilesRead = keptNames(loop);
         }
         if (kept[peer]) {
-            result_.PeerRecords.truncate(keptEntries(peer));
+            result_.PeerRecords.Truncate(keptEntries(peer));
             result_.PeerFilesRead = keptNames(peer);
         }
     }
@@ -274,7 +274,7 @@ void StatisticsFiles::ReadChangedFiles(const std::vector<PendingFile>& files)
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (regular[i] && !given[i] && position[i] >= readFrom[kindOf(records[i])]) {
             queued[i] = true;
-            toLoad.push_back({ records[i].name, records[i].reader });
+            toLoad.push_back({ records[i].Name, records[i].Reader });
         }
     }
     FileLoadQueue queue(std::move(toLoad));
@@ -290,25 +290,25 @@ void StatisticsFiles::ReadChangedFiles(const std::vector<PendingFile>& files)
             if (appended[kind] && position[i] + 1 == now[kind].size())
                 AppendRecorded(record, std::move(*appended[kind]));
             // Unchanged, it adds nothing again, for the same reason.
-            if (record.failure)
-                result_.UnreadFiles.push_back({ record.name, *record.failure });
+            if (record.Failure)
+                result_.UnreadFiles.push_back({ record.Name, *record.Failure });
             continue;
         }
         std::optional<StampedText> text;
         if (queued[i])
             text = queue.TakeNext();
-        if (!IsRegularFile(record.name))
+        if (!IsRegularFile(record.Name))
             continue;
         if (given[i]) {
             text = StampedText { *given[i], FileStamp {} }; // not known: read again next time
         } else if (!text) {
-            text = LoadStampedText(record.name);
+            text = LoadStampedText(record.Name);
         }
         if (recorded) {
-            ReadRecorded(record, first[kind], text->text);
-            record.stamp = text->stamp;
+            ReadRecorded(record, first[kind], text->Text);
+            record.Stamp = text->Stamp;
         } else {
-            ReadWith(*record.reader, record.name, first[kind], &text->text);
+            ReadWith(*record.Reader, record.Name, first[kind], &text->Text);
         }
         first[kind] = false;
     }
@@ -326,20 +326,20 @@ void StatisticsFiles::ReadChangedFiles(const std::vector<PendingFile>& files)
         QStringList loopNames;
         QStringList peerNames;
         for (const FileRecord& record : records) {
-            if (!record.read)
+            if (!record.Read)
                 continue;
-            if (record.reader->Kind() == StatisticsKind::Loop) {
+            if (record.Reader->Kind() == StatisticsKind::Loop) {
                 loopRead = true;
-                if (record.named)
-                    loopNames.append(record.name);
-                if (record.latest)
-                    result_.LatestTime = *record.latest;
-                if (record.loaded)
-                    result_.LoopDirectory = FolderPart(record.name);
+                if (record.Named)
+                    loopNames.append(record.Name);
+                if (record.Latest)
+                    result_.LatestTime = *record.Latest;
+                if (record.Loaded)
+                    result_.LoopDirectory = FolderPart(record.Name);
             } else {
                 peerRead = true;
-                if (record.named)
-                    peerNames.append(record.name);
+                if (record.Named)
+                    peerNames.append(record.Name);
             }
         }
         if (loopRead) {
@@ -361,7 +361,7 @@ StatisticsFiles::Added StatisticsFiles::Measure(
     if (kind == StatisticsKind::Peer) {
         const std::size_t entries = startsAfresh ? 0 : result_.PeerRecords.size();
         read();
-        added.entries = result_.PeerRecords.size() - entries;
+        added.Entries = result_.PeerRecords.size() - entries;
         return added;
     }
     const std::size_t points
@@ -369,65 +369,65 @@ StatisticsFiles::Added StatisticsFiles::Measure(
     const double latest = result_.LatestTime;
     result_.LatestTime = std::bit_cast<double>(UnsetLatestBits);
     read();
-    added.entries = std::size_t(result_.Loop.PointCounts[0]) - points;
+    added.Entries = std::size_t(result_.Loop.PointCounts[0]) - points;
     if (SameBits(result_.LatestTime, std::bit_cast<double>(UnsetLatestBits)))
         result_.LatestTime = latest;
     else
-        added.latest = result_.LatestTime;
+        added.Latest = result_.LatestTime;
     return added;
 }
 
 void StatisticsFiles::ReadRecorded(FileRecord& record, bool first, const LoadedStatisticsFile& text)
 {
-    record.read = true;
-    record.named = text.named;
-    record.loaded = !text.failed;
-    const Added added = Measure(record.reader->Kind(), first,
-        [&] { record.failure = ReadWith(*record.reader, record.name, first, &text); });
-    record.entries = added.entries;
-    if (added.latest)
-        record.latest = added.latest;
+    record.Read = true;
+    record.Named = text.Named;
+    record.Loaded = !text.Failed;
+    const Added added = Measure(record.Reader->Kind(), first,
+        [&] { record.Failure = ReadWith(*record.Reader, record.Name, first, &text); });
+    record.Entries = added.Entries;
+    if (added.Latest)
+        record.Latest = added.Latest;
 }
 
 void StatisticsFiles::AppendRecorded(FileRecord& record, AppendedText appended)
 {
-    record.stamp = appended.stamp;
-    StatisticsSink sink = SinkFor(*record.reader);
-    const StatisticsKind kind = record.reader->Kind();
-    const Added added = Measure(kind, false, [&] { record.reader->Read(appended.lines, sink); });
-    record.entries += added.entries;
-    if (added.entries > 0)
-        record.failure.reset();
+    record.Stamp = appended.Stamp;
+    StatisticsSink sink = SinkFor(*record.Reader);
+    const StatisticsKind kind = record.Reader->Kind();
+    const Added added = Measure(kind, false, [&] { record.Reader->Read(appended.Lines, sink); });
+    record.Entries += added.Entries;
+    if (added.Entries > 0)
+        record.Failure.reset();
     if (kind == StatisticsKind::Peer)
         return;
     // The file's last line is now the last appended line: it alone says the time.
-    record.latest = added.latest;
-    result_.LoopFileLines.append(appended.lines);
+    record.Latest = added.Latest;
+    result_.LoopFileLines.append(appended.Lines);
 }
 
 StatisticsFiles::ReadingRecord StatisticsFiles::RecordReading(std::vector<FileRecord> files) const
 {
     ReadingRecord reading;
-    reading.files = std::move(files);
-    reading.abbreviate = options_.AbbreviateDirectoryName;
-    reading.loopDataSets = result_.Loop.DataSetCount;
-    reading.loopPoints = result_.Loop.DataSetCount > 0 ? result_.Loop.PointCounts[0] : 0;
-    reading.loopFileLines = result_.LoopFileLines.size();
-    reading.peerEntries = result_.PeerRecords.size();
-    reading.loopFilesRead = result_.LoopFilesRead;
-    reading.peerFilesRead = result_.PeerFilesRead;
-    reading.havePeerData = result_.HavePeerData;
+    reading.Files = std::move(files);
+    reading.Abbreviate = options_.AbbreviateDirectoryName;
+    reading.LoopDataSets = result_.Loop.DataSetCount;
+    reading.LoopPoints = result_.Loop.DataSetCount > 0 ? result_.Loop.PointCounts[0] : 0;
+    reading.LoopFileLines = result_.LoopFileLines.size();
+    reading.PeerEntries = result_.PeerRecords.size();
+    reading.LoopFilesRead = result_.LoopFilesRead;
+    reading.PeerFilesRead = result_.PeerFilesRead;
+    reading.HavePeerData = result_.HavePeerData;
     return reading;
 }
 
 bool StatisticsFiles::StateIsAsRecorded(const ReadingRecord& reading) const
 {
-    return reading.abbreviate == options_.AbbreviateDirectoryName && reading.loopDataSets == result_.Loop.DataSetCount
+    return reading.Abbreviate == options_.AbbreviateDirectoryName && reading.LoopDataSets == result_.Loop.DataSetCount
         && result_.Loop.DataSetCount <= 1
-        && reading.loopPoints == (result_.Loop.DataSetCount > 0 ? result_.Loop.PointCounts[0] : 0)
-        && reading.loopFileLines == result_.LoopFileLines.size() && reading.peerEntries == result_.PeerRecords.size()
-        && reading.loopFilesRead == result_.LoopFilesRead && reading.peerFilesRead == result_.PeerFilesRead
-        && reading.havePeerData == result_.HavePeerData;
+        && reading.LoopPoints == (result_.Loop.DataSetCount > 0 ? result_.Loop.PointCounts[0] : 0)
+        && reading.LoopFileLines == result_.LoopFileLines.size() && reading.PeerEntries == result_.PeerRecords.size()
+        && reading.LoopFilesRead == result_.LoopFilesRead && reading.PeerFilesRead == result_.PeerFilesRead
+        && reading.HavePeerData == result_.HavePeerData;
 }
 
 bool StatisticsFiles::RereadLastOpened()

@@ -99,10 +99,10 @@ private:
     // its text when it was read already to recognise its format.
     struct PendingFile
     {
-        QString name;
-        const StatisticsReader* reader = nullptr;
-        FileOrder order;
-        std::optional<LoadedStatisticsFile> text;
+        QString Name;
+        const StatisticsReader* Reader = nullptr;
+        FileOrder Order;
+        std::optional<LoadedStatisticsFile> Text;
     };
 
     void ScanPath(const QString& path);
@@ -128,15 +128,15 @@ private:
     // store (loop records, peer entries), for the next reading to keep or take back.
     struct FileRecord
     {
-        QString name;
-        const StatisticsReader* reader = nullptr;
-        bool read = false; // a regular file when read; the others add nothing
-        FileStamp stamp;
-        bool named = false; // its name went into the files read of its kind
-        bool loaded = false; // its text was loaded (sets LoopDirectory)
-        std::size_t entries = 0;
-        std::optional<double> latest; // the "up to" time its last line gave
-        std::optional<FileFailure> failure; // why it added nothing
+        QString Name;
+        const StatisticsReader* Reader = nullptr;
+        bool Read = false; // a regular file when read; the others add nothing
+        FileStamp Stamp;
+        bool Named = false; // its name went into the files read of its kind
+        bool Loaded = false; // its text was loaded (sets LoopDirectory)
+        std::size_t Entries = 0;
+        std::optional<double> Latest; // the "up to" time its last line gave
+        std::optional<FileFailure> Failure; // why it added nothing
     };
     // A reading's files and the result it left, which the next reading builds on only if
     // nothing else changed it since and the parse inputs are the same. LatestTime is not
@@ -144,15 +144,15 @@ private:
     // gave, or leaves it as it found it, whether it reads them all or not.
     struct ReadingRecord
     {
-        std::vector<FileRecord> files;
-        bool abbreviate = true;
-        std::int32_t loopDataSets = 0;
-        std::int32_t loopPoints = 0;
-        std::size_t loopFileLines = 0;
-        std::size_t peerEntries = 0;
-        QStringList loopFilesRead;
-        QStringList peerFilesRead;
-        bool havePeerData = false;
+        std::vector<FileRecord> Files;
+        bool Abbreviate = true;
+        std::int32_t LoopDataSets = 0;
+        std::int32_t LoopPoints = 0;
+        std::size_t LoopFileLines = 0;
+        std::size_t PeerEntries = 0;
+        QStringList LoopFilesRead;
+        QStringList PeerFilesRead;
+        bool HavePeerData = false;
     };
     // Reads the sorted files, building on the last reading where it can.
     void ReadChangedFiles(const std::vector<PendingFile>& files);
@@ -160,8 +160,8 @@ private:
     // loop file, the time its last line gave.
     struct Added
     {
-        std::size_t entries = 0;
-        std::optional<double> latest;
+        std::size_t Entries = 0;
+        std::optional<double> Latest;
     };
     // Runs read, which reads lines into the store of the kind (started afresh when
     // startsAfresh), and tells what it added; LatestTime is as read leaves it, or as it

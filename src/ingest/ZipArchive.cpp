@@ -48,7 +48,7 @@ ZipArchive::~ZipArchive()
         zip_discard(archive_);
 }
 
-std::int64_t ZipArchive::entryCount() const
+std::int64_t ZipArchive::EntryCount() const
 {
     const zip_int64_t count = zip_get_num_entries(archive_, 0);
     if (count < 0)
@@ -56,7 +56,7 @@ std::int64_t ZipArchive::entryCount() const
     return count;
 }
 
-std::string ZipArchive::entryName(std::int64_t index) const
+std::string ZipArchive::EntryName(std::int64_t index) const
 {
     const char* name = zip_get_name(archive_, static_cast<zip_uint64_t>(index), 0);
     if (!name)
@@ -64,7 +64,7 @@ std::string ZipArchive::entryName(std::int64_t index) const
     return name;
 }
 
-std::string ZipArchive::extract(std::int64_t index) const
+std::string ZipArchive::Extract(std::int64_t index) const
 {
     const auto entry = static_cast<zip_uint64_t>(index);
     zip_stat_t stat;

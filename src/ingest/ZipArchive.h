@@ -19,11 +19,11 @@ public:
     ZipArchive(const ZipArchive&) = delete;
     ZipArchive& operator=(const ZipArchive&) = delete;
 
-    std::int64_t entryCount() const;
-    std::string entryName(std::int64_t index) const;
+    std::int64_t EntryCount() const;
+    std::string EntryName(std::int64_t index) const;
     // The entry's uncompressed bytes. An entry that inflates beyond MaxStatisticsBytes,
     // or beyond 1000 times its compressed size, is refused rather than filling memory.
-    std::string extract(std::int64_t index) const;
+    std::string Extract(std::int64_t index) const;
 
 private:
     zip* archive_ = nullptr;

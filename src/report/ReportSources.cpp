@@ -16,7 +16,7 @@ bool StatisticsAreChrony(const ReadingResult& files)
     // The reader that claims a name knows its program; a file read by its text alone
     // ("loopstats" renamed) is ntpd's unless chrony's tracking reader claims it.
     for (const QString& name : files.LoopFilesRead)
-        if (ChronyTracking().ExamineName(name).verdict == NameClaim::Verdict::Claimed)
+        if (ChronyTracking().ExamineName(name).Outcome == NameClaim::Verdict::Claimed)
             return true;
     return false;
 }

@@ -381,21 +381,21 @@ TEST(IncrementalReload, AGrownFileIsReadOnlyFromWhereItEnded)
     files.RereadLastOpened();
     const StampedReadCounts after = StampedReads();
 
-    EXPECT_EQ(after.wholeFiles, before.wholeFiles); // no file read again whole
-    EXPECT_EQ(after.appendedTexts - before.appendedTexts, 2u);
+    EXPECT_EQ(after.WholeFiles, before.WholeFiles); // no file read again whole
+    EXPECT_EQ(after.AppendedTexts - before.AppendedTexts, 2u);
     // The appended bytes and the few checked at the start and where the file ended.
-    EXPECT_LE(after.appendedBytesRead - before.appendedBytesRead,
+    EXPECT_LE(after.AppendedBytesRead - before.AppendedBytesRead,
         std::strlen(LateLoop) + std::strlen(LatePeer) + 4 * std::uint64_t(GrowthCheckBytes));
     EXPECT_EQ(files.Result().Loop.PointCounts[0], points + 2);
     PeerRecordStore late;
-    late.appendLine(std::string_view(LatePeer).substr(std::strlen(LatePeer) / 2, std::strlen(LatePeer) / 2 - 1));
+    late.AppendLine(std::string_view(LatePeer).substr(std::strlen(LatePeer) / 2, std::strlen(LatePeer) / 2 - 1));
     EXPECT_EQ(
         PeerRecordText(files.Result().PeerRecords, files.Result().PeerRecords.size() - 1), PeerRecordText(late, 0));
 
     // Nothing changed: nothing is read at all.
     files.RereadLastOpened();
-    EXPECT_EQ(StampedReads().wholeFiles, after.wholeFiles);
-    EXPECT_EQ(StampedReads().appendedTexts, after.appendedTexts);
+    EXPECT_EQ(StampedReads().WholeFiles, after.WholeFiles);
+    EXPECT_EQ(StampedReads().AppendedTexts, after.AppendedTexts);
 
     // The same through the document, its charts rebuilt between the readings.
     StatisticsDocument document;
@@ -406,8 +406,8 @@ TEST(IncrementalReload, AGrownFileIsReadOnlyFromWhereItEnded)
     const StampedReadCounts opened = StampedReads();
     Append(loop, LateLoop);
     document.ReloadAll(settings, false);
-    EXPECT_EQ(StampedReads().wholeFiles, opened.wholeFiles);
-    EXPECT_EQ(StampedReads().appendedTexts, opened.appendedTexts + 1);
+    EXPECT_EQ(StampedReads().WholeFiles, opened.WholeFiles);
+    EXPECT_EQ(StampedReads().AppendedTexts, opened.AppendedTexts + 1);
 }
 
 // A reading run on the thread pool's only thread loads its files itself rather than wait

@@ -49,9 +49,9 @@ bool HasColour(const QImage& image, ChartColor colour)
 TEST(PeerRender, ChartsAndTableOfGeneratedStatistics)
 {
     LineList lines;
-    lines.appendText(GeneratePeerLines(DefaultParams()));
+    lines.AppendText(GeneratePeerLines(DefaultParams()));
     PeerRecordStore records;
-    records.appendLines(lines);
+    records.AppendLines(lines);
     ASSERT_FALSE(records.empty());
 
     std::array<TChart, PeerChartCount> charts;

@@ -191,14 +191,14 @@ TEST(ChronyReaders, NamesEachLogClaims)
         const QString name = QString::fromLatin1(c.name);
         for (int r = 0; r < 4; ++r) {
             const Verdict expected = r == c.reader ? c.verdict : Verdict::Unknown;
-            EXPECT_EQ(readers[r]->ExamineName(name).verdict, expected) << c.name << " by " << r;
+            EXPECT_EQ(readers[r]->ExamineName(name).Outcome, expected) << c.name << " by " << r;
         }
-        EXPECT_EQ(NtpLoopstats().ExamineName(name).verdict == Verdict::Claimed, c.reader < 0 && c.name[0] == 'l')
+        EXPECT_EQ(NtpLoopstats().ExamineName(name).Outcome == Verdict::Claimed, c.reader < 0 && c.name[0] == 'l')
             << c.name;
     }
     // Rotated files of one log share their place by name; their first time stamps order them.
-    EXPECT_EQ(ChronyTracking().ExamineName(QStringLiteral("/c/tracking.log.2.gz")).order.text,
-        ChronyTracking().ExamineName(QStringLiteral("/c/tracking.log")).order.text);
+    EXPECT_EQ(ChronyTracking().ExamineName(QStringLiteral("/c/tracking.log.2.gz")).Order.Text,
+        ChronyTracking().ExamineName(QStringLiteral("/c/tracking.log")).Order.Text);
     EXPECT_TRUE(ChronyTracking().OrdersByText());
     EXPECT_EQ(ChronyTracking().Kind(), StatisticsKind::Loop);
     EXPECT_EQ(ChronyMeasurements().Kind(), StatisticsKind::Peer);
@@ -234,14 +234,14 @@ TEST(ChronyReaders, EachLogIsRecognisedByItsRecordsPastTheBanner)
         = { &ChronyTracking(), &ChronyMeasurements(), &ChronyStatistics(), &ChronyRefclocks() };
     for (const auto& c : cases) {
         LineList lines;
-        lines.appendText(std::string(c.text));
+        lines.AppendText(std::string(c.text));
         for (int r = 0; r < 4; ++r)
             EXPECT_EQ(readers[r]->Recognises(lines), r == c.reader) << c.what << " by " << r;
         EXPECT_FALSE(NtpLoopstats().Recognises(lines) && c.reader >= 0) << c.what;
         EXPECT_FALSE(NtpPeerstats().Recognises(lines)) << c.what;
     }
     LineList tracking;
-    tracking.appendText(std::string(TrackingLog));
+    tracking.AppendText(std::string(TrackingLog));
     EXPECT_EQ(ChronyTracking().FirstTime(tracking), Dec7(0, 0, 2));
 }
 

@@ -146,7 +146,7 @@ protected:
     std::pair<std::vector<std::string>, bool> load(const QString& name, bool expectThrow = false)
     {
         LineList lines;
-        lines.appendLine("left from before");
+        lines.AppendLine("left from before");
         QStringList filesRead;
         if (expectThrow)
             EXPECT_THROW(LoadStatisticsFile(name, lines, filesRead), StatisticsReadError);

@@ -59,14 +59,14 @@ TEST(ParseLoopLine, TheDocumentedExampleLine)
     LoopRecord r;
     ASSERT_TRUE(ParseLoopLine("59000 3600.5 0.000123 -15.2 0.000045 0.001 6", r));
     // 31 May 2020 01:00:00.5 UTC: 59000 - 15018 = 43982, and 3600.5 s into the day.
-    EXPECT_DOUBLE_EQ(r.time, 43982 + 3600.5 / 86400);
-    EXPECT_DOUBLE_EQ(r.offset, 0.123);
-    EXPECT_DOUBLE_EQ(r.frequency, -15.2);
-    EXPECT_DOUBLE_EQ(r.jitter, 0.045);
+    EXPECT_DOUBLE_EQ(r.Time, 43982 + 3600.5 / 86400);
+    EXPECT_DOUBLE_EQ(r.Offset, 0.123);
+    EXPECT_DOUBLE_EQ(r.Frequency, -15.2);
+    EXPECT_DOUBLE_EQ(r.Jitter, 0.045);
     EXPECT_EQ(r.pollExponent, 6);
 
     // The record keeps the time as written, in UTC, to the bit: the charts apply the zone.
-    EXPECT_EQ(r.time, DateTimeFromMjd(59000, 3600.5));
+    EXPECT_EQ(r.Time, DateTimeFromMjd(59000, 3600.5));
 }
 
 TEST(ParseLoopLine, WhichLinesAreRecords)
@@ -130,8 +130,8 @@ TEST(ParseLoopLine, InPlaceReadingAgreesWithTheSplitter)
         ASSERT_EQ(a, ParseLoopLine(split, general)) << line;
         if (a) {
             ++records;
-            EXPECT_EQ(inPlace.time, general.time) << line;
-            EXPECT_EQ(inPlace.offset, general.offset) << line;
+            EXPECT_EQ(inPlace.Time, general.Time) << line;
+            EXPECT_EQ(inPlace.Offset, general.Offset) << line;
             EXPECT_EQ(inPlace.pollExponent, general.pollExponent) << line;
         }
     }

@@ -109,8 +109,8 @@ TEST(StatisticsReaders, NamesEachNtpReaderClaims)
     };
     for (const auto& c : cases) {
         const QString name = QString::fromLatin1(c.name);
-        EXPECT_EQ(loop.ExamineName(name).verdict, c.loop) << c.name;
-        EXPECT_EQ(peer.ExamineName(name).verdict, c.peer) << c.name;
+        EXPECT_EQ(loop.ExamineName(name).Outcome, c.loop) << c.name;
+        EXPECT_EQ(peer.ExamineName(name).Outcome, c.peer) << c.name;
     }
     EXPECT_EQ(loop.Kind(), StatisticsKind::Loop);
     EXPECT_EQ(peer.Kind(), StatisticsKind::Peer);
@@ -174,8 +174,8 @@ TEST(StatisticsReaders, OrderOfNtpFilesByThePeriodTheyHold)
     std::vector<std::pair<FileOrder, QString>> claimed;
     for (const QString& name : shuffled) {
         NameClaim claim = NtpLoopstats().ExamineName(name);
-        ASSERT_EQ(claim.verdict, Verdict::Claimed) << name.toStdString();
-        claimed.emplace_back(std::move(claim.order), name);
+        ASSERT_EQ(claim.Outcome, Verdict::Claimed) << name.toStdString();
+        claimed.emplace_back(std::move(claim.Order), name);
     }
     std::stable_sort(claimed.begin(), claimed.end(),
         [](const auto& a, const auto& b) { return FileOrder::Before(a.first, b.first); });
@@ -186,7 +186,7 @@ TEST(StatisticsReaders, OrderOfNtpFilesByThePeriodTheyHold)
 
     // A day file's place is its whole name, so day files read in the order of their
     // names whatever their folders and prefixes.
-    EXPECT_EQ(NtpLoopstats().ExamineName(QStringLiteral("/b/loops.20200419.gz")).order.text,
+    EXPECT_EQ(NtpLoopstats().ExamineName(QStringLiteral("/b/loops.20200419.gz")).Order.Text,
         QStringLiteral("/b/loops.20200419.gz"));
 }
 
@@ -226,7 +226,7 @@ TEST(StatisticsReaders, RecognitionByTheFirstRecords)
     };
     for (const auto& c : cases) {
         LineList lines;
-        lines.appendText(std::string(c.text));
+        lines.AppendText(std::string(c.text));
         EXPECT_EQ(NtpLoopstats().Recognises(lines), c.who == Who::Loop) << c.what;
         EXPECT_EQ(NtpPeerstats().Recognises(lines), c.who == Who::Peer) << c.what;
     }
@@ -432,7 +432,7 @@ public:
         LoopRecord record;
         for (const std::string_view line : lines)
             if (ParseLoopLine(line, record))
-                return record.time;
+                return record.Time;
         return std::nullopt;
     }
     bool ParseRecord(std::string_view line, LoopRecord& record) const override { return ParseLoopLine(line, record); }

@@ -11,7 +11,7 @@ namespace {
 std::vector<std::string> LinesOf(const std::string& bytes)
 {
     LineList list;
-    list.appendText(DecodeStatisticsText(std::string(bytes)));
+    list.AppendText(DecodeStatisticsText(std::string(bytes)));
     std::vector<std::string> out;
     for (std::string_view line : list)
         out.emplace_back(line);
@@ -69,9 +69,9 @@ TEST(LineList, AppendSharesLinesInOrderAndSurvivesTheSource)
     LineList all;
     {
         LineList first;
-        first.appendText("1\n2\n");
+        first.AppendText("1\n2\n");
         LineList second;
-        second.appendText("3");
+        second.AppendText("3");
         all.append(first);
         all.append(second);
     }
@@ -80,7 +80,7 @@ TEST(LineList, AppendSharesLinesInOrderAndSurvivesTheSource)
     EXPECT_EQ(all[0], "1");
     EXPECT_EQ(all[2], "3");
     EXPECT_EQ(all[5], "3");
-    EXPECT_EQ(all.text(1), QStringLiteral("2"));
+    EXPECT_EQ(all.Text(1), QStringLiteral("2"));
     all.clear();
     EXPECT_TRUE(all.empty());
 }
@@ -90,7 +90,7 @@ TEST(LineList, AMegabyteLineIsOneLine)
     std::string text(1 << 20, 'x');
     text += "\nshort";
     LineList list;
-    list.appendText(std::move(text));
+    list.AppendText(std::move(text));
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].size(), std::size_t { 1 } << 20);
     EXPECT_EQ(list[1], "short");

@@ -43,7 +43,7 @@ protected:
     {
         records.clear();
         for (const std::string& line : lines)
-            records.appendLine(line);
+            records.AppendLine(line);
         return Rebuild();
     }
     PeerRebuildResult Rebuild() { return RebuildPeerStatistics(records, inputs, store, latestTime, Charts()); }
@@ -301,12 +301,12 @@ TEST_F(PeerRebuildTest, RecordsWithoutJitterCountEverywhereButInTheJitter)
     };
     records.clear();
     noJitter(100, "192.168.1.10", 0.001, 0.0002, 0.00001);
-    records.appendLine(Line(60000, 200, "192.168.1.10", 0.003, 0.0004, 0.00003, 0.0006));
+    records.AppendLine(Line(60000, 200, "192.168.1.10", 0.003, 0.0004, 0.00003, 0.0006));
     noJitter(300, "192.168.1.10", -0.002, 0.0003, 0.00002);
     noJitter(150, "PPS", 1e-07, 0, 1e-06); // a refclock that never had a statistics line
     noJitter(160, "PPS", 2e-07, 0, 1e-06);
-    records.appendLine("60000 400 192.168.1.10 0 0.001 0.0002 0.00001 -"); // skipped, as ever
-    records.appendLine("60000 410 192.168.1.10 0 0.001 0.0002 0.00001 \xFF"); // no mark in a line
+    records.AppendLine("60000 400 192.168.1.10 0 0.001 0.0002 0.00001 -"); // skipped, as ever
+    records.AppendLine("60000 410 192.168.1.10 0 0.001 0.0002 0.00001 \xFF"); // no mark in a line
     records.appendRecord(60000, 420, "192.168.1.10", 0.001, 0.0002, 0.00001, std::nan("")); // unreadable
     const PeerRebuildResult result = Rebuild();
     EXPECT_EQ(store.PeerNames, QStringList({ "192.168.1.10", "PPS" }));
@@ -378,14 +378,14 @@ TEST_F(PeerRebuildTest, TruncatedAndAppendedRecordsRebuildAsAFreshRead)
 
     records.clear();
     for (const std::string& line : first)
-        records.appendLine(line);
+        records.AppendLine(line);
     const std::size_t cut = records.size();
     for (const std::string& line : second)
-        records.appendLine(line == second[1] ? "60001 60 fe80::1 9614 0 0 0 0" : line);
-    records.appendLine(Line(60002, 0, "10.9.9.9"));
-    records.truncate(cut);
+        records.AppendLine(line == second[1] ? "60001 60 fe80::1 9614 0 0 0 0" : line);
+    records.AppendLine(Line(60002, 0, "10.9.9.9"));
+    records.Truncate(cut);
     for (const std::string& line : second)
-        records.appendLine(line);
+        records.AppendLine(line);
     latestTime = 0;
     EXPECT_EQ(snapshot(Rebuild()), fresh);
 }
@@ -496,18 +496,18 @@ TEST(PeerRebuildAfterAppending, GoesOnFromTheLastRebuildOrStartsAfreshAndShowsWh
         inputs.ScaleSteps = { 0, 1, 0, 0 };
         PeerPages reloaded;
         for (const std::string& line : base)
-            reloaded.records.appendLine(line);
+            reloaded.records.AppendLine(line);
         reloaded.Rebuild(inputs);
         for (const std::string& line : c.appended)
-            reloaded.records.appendLine(line);
+            reloaded.records.AppendLine(line);
         const PeerRebuildResult again = reloaded.Rebuild(inputs);
         EXPECT_EQ(again.Continued, c.goesOn) << c.name;
 
         PeerPages fresh;
         for (const std::string& line : base)
-            fresh.records.appendLine(line);
+            fresh.records.AppendLine(line);
         for (const std::string& line : c.appended)
-            fresh.records.appendLine(line);
+            fresh.records.AppendLine(line);
         const PeerRebuildResult once = fresh.Rebuild(inputs);
         EXPECT_EQ(Shown(reloaded, again), Shown(fresh, once)) << c.name;
     }
@@ -518,13 +518,13 @@ TEST(PeerRebuildAfterAppending, StartsAfreshAfterAnythingButAnAppendOrOnOtherInp
     PeerRebuildInputs inputs;
     PeerPages pages;
     for (int s = 0; s < 100; s += 10)
-        pages.records.appendLine(Line(60000, s, "192.168.0.1"));
-    pages.records.appendLine(Line(60000, 0, "10.0.0.1"));
+        pages.records.AppendLine(Line(60000, s, "192.168.0.1"));
+    pages.records.AppendLine(Line(60000, 0, "10.0.0.1"));
     pages.Rebuild(inputs);
     const auto goesOn = [&](const PeerRebuildInputs& next) { return pages.Rebuild(next).Continued; };
     EXPECT_TRUE(goesOn(inputs));
-    pages.records.truncate(5); // a file read again from its start
-    pages.records.appendLine(Line(60000, 50, "192.168.0.1", 0.002));
+    pages.records.Truncate(5); // a file read again from its start
+    pages.records.AppendLine(Line(60000, 50, "192.168.0.1", 0.002));
     EXPECT_FALSE(goesOn(inputs));
     EXPECT_EQ(pages.offset.Series(0).YValues.Values().back(), 2);
     EXPECT_TRUE(goesOn(inputs));
@@ -542,15 +542,15 @@ TEST(PeerRebuildAfterAppending, StartsAfreshAfterAnythingButAnAppendOrOnOtherInp
     PeerPages early;
     PeerPages fresh;
     for (PeerPages* p : { &early, &fresh }) {
-        p->records.appendLine(Line(0, 0, "192.168.0.1", 0.001));
-        p->records.appendLine(Line(10, 0, "192.168.0.1", 0.002));
+        p->records.AppendLine(Line(0, 0, "192.168.0.1", 0.001));
+        p->records.AppendLine(Line(10, 0, "192.168.0.1", 0.002));
     }
     PeerRebuildInputs fiveDays = inputs;
     fiveDays.PeerDays = 5;
     early.Rebuild(fiveDays);
     EXPECT_EQ(early.offset.Series(0).PointCount(), 1u);
     for (PeerPages* p : { &early, &fresh })
-        p->records.appendLine(Line(10, 60, "192.168.0.1", 0.003));
+        p->records.AppendLine(Line(10, 60, "192.168.0.1", 0.003));
     const PeerRebuildResult all = early.Rebuild(inputs);
     EXPECT_FALSE(all.Continued);
     EXPECT_EQ(Shown(early, all), Shown(fresh, fresh.Rebuild(inputs)));
@@ -563,13 +563,13 @@ TEST(PeerRebuildAfterAppending, StartsAfreshAfterAnythingButAnAppendOrOnOtherInp
         series->CopyFrom(*old);
         AttachSeries(pages.jitter, std::move(series));
     }
-    pages.records.appendLine(Line(60000, 150, "192.168.0.1"));
+    pages.records.AppendLine(Line(60000, 150, "192.168.0.1"));
     EXPECT_FALSE(goesOn(inputs));
 
     // A copy of a series holds its times: they are not lengthened beneath it.
     TLineSeries copy;
     copy.CopyFrom(pages.delay.Series(0));
-    pages.records.appendLine(Line(60000, 200, "192.168.0.1"));
+    pages.records.AppendLine(Line(60000, 200, "192.168.0.1"));
     EXPECT_FALSE(goesOn(inputs));
     EXPECT_EQ(copy.XValues.size(), copy.YValues.size());
 }

@@ -22,7 +22,7 @@ PeerRecordStore Records(const std::vector<std::string>& lines)
 {
     PeerRecordStore records;
     for (const std::string& line : lines)
-        records.appendLine(line);
+        records.AppendLine(line);
     return records;
 }
 
@@ -315,7 +315,7 @@ TEST(PeerRecordStore, FilesParsedApartAndAppendedEqualTheirLinesReadInOrder)
     PeerRecordStore appended;
     for (const std::vector<std::string>& file : files) {
         for (const std::string& line : file)
-            inTurn.appendLine(line);
+            inTurn.AppendLine(line);
         appended.append(Records(file));
     }
     ExpectSameRecords(appended, inTurn);
@@ -334,11 +334,11 @@ TEST(PeerRecordStore, FilesParsedApartAndAppendedEqualTheirLinesReadInOrder)
             file.push_back(
                 Line(60000 + day, std::to_string(i), "10.0.0." + std::to_string(i % 7), "0.00" + std::to_string(i)));
         for (const std::string& line : file)
-            manyInTurn.appendLine(line);
+            manyInTurn.AppendLine(line);
         many.append(Records(file));
         if (day == 20) {
-            many.truncate(50000);
-            manyInTurn.truncate(50000);
+            many.Truncate(50000);
+            manyInTurn.Truncate(50000);
         }
     }
     ExpectSameRecords(many, manyInTurn);
@@ -361,7 +361,7 @@ TEST(PeerRecordStore, AddressesAreToldApartByEveryByte)
         for (int round = 0; round < 3; ++round) {
             for (std::size_t i = 0; i < addresses.size(); ++i) {
                 const std::string& address = addresses[(i + std::size_t(round) * 5) % addresses.size()];
-                records.appendLine("60000 " + std::to_string(written.size()) + " " + address + " 9614 0.1 0.1 0.1 0.1");
+                records.AppendLine("60000 " + std::to_string(written.size()) + " " + address + " 9614 0.1 0.1 0.1 0.1");
                 written.push_back(address);
             }
         }
