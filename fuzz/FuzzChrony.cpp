@@ -5,15 +5,15 @@
 // through the readers: recognition, the first time stamp, and a reading's loop records
 // and peer lines, checked against the mappings above.
 
-#include "ChronyLogLines.h"
-#include "ChronyLogSet.h"
 #include "FuzzCheck.h"
-#include "LineList.h"
-#include "LoopStore.h"
-#include "PeerRecordStore.h"
-#include "StatisticsNumber.h"
-#include "StatisticsReaders.h"
-#include "StatisticsSink.h"
+#include "core/StatisticsNumber.h"
+#include "ingest/ChronyLogLines.h"
+#include "ingest/ChronyLogSet.h"
+#include "ingest/LineList.h"
+#include "ingest/LoopStore.h"
+#include "ingest/PeerRecordStore.h"
+#include "ingest/StatisticsReaders.h"
+#include "ingest/StatisticsSink.h"
 
 #include <cmath>
 #include <cstddef>

@@ -2,11 +2,11 @@
 // against zlib's own gzip reader: every member zlib accepts must decode to the same bytes
 // unless it inflates beyond the bound we put on decompression bombs.
 
-#include "EZDecompressionError.h"
 #include "FuzzCheck.h"
-#include "GzipFile.h"
-#include "LineList.h"
-#include "TextDecoding.h"
+#include "ingest/EZDecompressionError.h"
+#include "ingest/GzipFile.h"
+#include "ingest/LineList.h"
+#include "ingest/TextDecoding.h"
 
 #include <zlib.h>
 

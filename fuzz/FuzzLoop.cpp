@@ -1,13 +1,13 @@
 // A loop statistics file read into the loop store (first, then appended), and the seven
 // loop charts rebuilt from that store, as a user opening the file would have them.
 
-#include "ChartCatalogue.h"
 #include "FuzzCheck.h"
 #include "FuzzScratchDirectory.h"
-#include "LoopChartRebuild.h"
-#include "StatisticsFiles.h"
-#include "StatisticsReaders.h"
-#include "TChart.h"
+#include "chart/TChart.h"
+#include "document/ChartCatalogue.h"
+#include "ingest/StatisticsFiles.h"
+#include "ingest/StatisticsReaders.h"
+#include "loopcharts/LoopChartRebuild.h"
 
 #include <array>
 #include <cmath>

@@ -3,14 +3,14 @@
 // and the table texts. The first two bytes choose the window's control values, the
 // thresholds as their texts would be read.
 
-#include "ChartCatalogue.h"
 #include "FuzzCheck.h"
 #include "FuzzInput.h"
-#include "LineList.h"
-#include "PeerRebuild.h"
-#include "PeerRecordStore.h"
-#include "SettingCatalogue.h"
-#include "TChart.h"
+#include "chart/TChart.h"
+#include "document/ChartCatalogue.h"
+#include "ingest/LineList.h"
+#include "ingest/PeerRecordStore.h"
+#include "peers/PeerRebuild.h"
+#include "settings/SettingCatalogue.h"
 
 #include <array>
 #include <cmath>

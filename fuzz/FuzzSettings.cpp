@@ -4,7 +4,7 @@
 
 #include "FuzzCheck.h"
 #include "FuzzInput.h"
-#include "RegistryDocument.h"
+#include "settings/RegistryDocument.h"
 
 #include <QByteArray>
 

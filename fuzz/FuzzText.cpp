@@ -2,8 +2,8 @@
 // a plain model: the lines are the decoded text split at CR LF, lone LF and lone CR.
 
 #include "FuzzCheck.h"
-#include "LineList.h"
-#include "TextDecoding.h"
+#include "ingest/LineList.h"
+#include "ingest/TextDecoding.h"
 
 #include <QStringDecoder>
 

@@ -3,9 +3,9 @@
 
 #include "FuzzCheck.h"
 #include "FuzzScratchDirectory.h"
-#include "LineList.h"
-#include "StatisticsFileLoader.h"
-#include "StatisticsReadError.h"
+#include "ingest/LineList.h"
+#include "ingest/StatisticsFileLoader.h"
+#include "ingest/StatisticsReadError.h"
 
 #include <QStringList>
 

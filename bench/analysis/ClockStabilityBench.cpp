@@ -3,10 +3,10 @@
 // every octave of tau with its interval and noise type, the bare estimators together and
 // each on its own; and the percentile summary of the same offsets.
 
-#include "ClockStability.h"
-#include "PercentileSummary.h"
-#include "PhaseGrid.h"
-#include "StabilityEstimators.h"
+#include "analysis/ClockStability.h"
+#include "analysis/PercentileSummary.h"
+#include "analysis/PhaseGrid.h"
+#include "analysis/StabilityEstimators.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
-#include "ChartRenderer.h"
-#include "PolylineColumns.h"
-#include "PolylineDecimator.h"
-#include "TChart.h"
-#include "TLineSeries.h"
+#include "chart/ChartRenderer.h"
+#include "chart/PolylineColumns.h"
+#include "chart/PolylineDecimator.h"
+#include "chart/TChart.h"
+#include "chart/TLineSeries.h"
 
 #include <QGuiApplication>
 #include <QImage>

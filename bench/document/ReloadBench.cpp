@@ -3,11 +3,11 @@
 // of ntpd's files), else /tmp/yearz when it exists, else one generated here: 365 days,
 // all but the last 7 gzipped. The benchmarks read a copy of it whose plain files are
 // copied (they are appended to) and whose gzip files are links.
-#include "DocumentSettings.h"
 #include "StatGenParams.h"
 #include "StatisticsDirectoryWriter.h"
-#include "StatisticsDocument.h"
-#include "StatisticsFiles.h"
+#include "document/DocumentSettings.h"
+#include "document/StatisticsDocument.h"
+#include "ingest/StatisticsFiles.h"
 
 #include <QDir>
 #include <QFile>

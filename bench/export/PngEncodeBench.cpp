@@ -1,4 +1,4 @@
-#include "TPngImage.h"
+#include "export/TPngImage.h"
 
 #include <QBuffer>
 #include <QImage>

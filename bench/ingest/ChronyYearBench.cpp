@@ -5,8 +5,8 @@
 // lines and 3 million peer lines. Then the peer files alone: refclocks.log, a line per
 // sample, against peerstats, per MB.
 #include "BenchData.h"
-#include "StatisticsFiles.h"
-#include "StatisticsReaders.h"
+#include "ingest/StatisticsFiles.h"
+#include "ingest/StatisticsReaders.h"
 
 #include <QFileInfo>
 

@@ -8,10 +8,10 @@
 // Then the loader itself (DecodeGzipMember: header, inflate, checks and bomb guard, its
 // own buffer) on the same data.
 
-#include "GzipFile.h"
 #include "StatGenParams.h"
 #include "StatisticsDirectoryWriter.h"
 #include "StatisticsGenerator.h"
+#include "ingest/GzipFile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,11 +1,11 @@
 // Throughput of reading statistics: plain loop files parsed into the loop store, plain
 // peer files collected as lines, and gzip decoding against zlib's own gzip inflate.
 #include "BenchData.h"
-#include "GzipFile.h"
 #include "StatisticsDirectoryWriter.h"
-#include "StatisticsFiles.h"
 #include "StatisticsGenerator.h"
-#include "StatisticsReaders.h"
+#include "ingest/GzipFile.h"
+#include "ingest/StatisticsFiles.h"
+#include "ingest/StatisticsReaders.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // 3 million peer records) the way the program does: one directory scan. Its own program,
 // because the peak resident size of a process only ever grows.
 #include "BenchData.h"
-#include "StatisticsFiles.h"
+#include "ingest/StatisticsFiles.h"
 
 #include <benchmark/benchmark.h>
 

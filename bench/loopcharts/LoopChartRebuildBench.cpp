@@ -2,11 +2,11 @@
 // reference clock polled every 8 s: with a week's plot window the window is cut to
 // 57,601 samples, and a six-hour moving average reaches back 2,700 samples from each.
 
-#include "ChartCatalogue.h"
-#include "LoopChartRebuild.h"
-#include "LoopStore.h"
-#include "MovingAverage.h"
-#include "TChart.h"
+#include "chart/TChart.h"
+#include "document/ChartCatalogue.h"
+#include "ingest/LoopStore.h"
+#include "loopcharts/LoopChartRebuild.h"
+#include "loopcharts/MovingAverage.h"
 
 #include <benchmark/benchmark.h>
 

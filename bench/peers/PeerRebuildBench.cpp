@@ -1,10 +1,10 @@
 // The peer rebuild over a year of peer records (8 peers, thresholds off) into the four
 // charts, at a quarter, half and all of the year, to show the cost per record. The
 // records are read from the generated lines once; the rebuild parses nothing.
-#include "PeerRebuild.h"
-#include "PeerRecordStore.h"
 #include "StatisticsGenerator.h"
-#include "TChart.h"
+#include "chart/TChart.h"
+#include "ingest/PeerRecordStore.h"
+#include "peers/PeerRebuild.h"
 
 #include <benchmark/benchmark.h>
 

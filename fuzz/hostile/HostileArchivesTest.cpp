@@ -3,8 +3,8 @@
 // running with its memory bounded and its stores in a sound state.
 
 #include "HostileFixtures.h"
-#include "StatisticsFiles.h"
-#include "StatisticsReaders.h"
+#include "ingest/StatisticsFiles.h"
+#include "ingest/StatisticsReaders.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // Reading must neither block nor crash, and must store exactly what the real files hold.
 
 #include "FifoWatchdog.h"
-#include "FileNames.h"
 #include "HostileFixtures.h"
-#include "PeerRebuild.h"
-#include "StatisticsFiles.h"
-#include "StatisticsReaders.h"
-#include "TChart.h"
+#include "chart/TChart.h"
+#include "ingest/FileNames.h"
+#include "ingest/StatisticsFiles.h"
+#include "ingest/StatisticsReaders.h"
+#include "peers/PeerRebuild.h"
 
 #include <gtest/gtest.h>
 

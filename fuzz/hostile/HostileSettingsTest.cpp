@@ -2,9 +2,9 @@
 // made read-only, filled with garbage. Reading falls back to defaults, saving never
 // corrupts or throws away what is there, and nothing crashes.
 
-#include "RegistryLocation.h"
-#include "TRegistryInteger.h"
-#include "TRegistryString.h"
+#include "settings/RegistryLocation.h"
+#include "settings/TRegistryInteger.h"
+#include "settings/TRegistryString.h"
 
 #include <gtest/gtest.h>
 

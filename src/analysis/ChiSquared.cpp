@@ -1,4 +1,4 @@
-#include "ChiSquared.h"
+#include "analysis/ChiSquared.h"
 
 #include <algorithm>
 #include <cmath>

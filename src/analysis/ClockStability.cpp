@@ -1,9 +1,9 @@
-#include "ClockStability.h"
+#include "analysis/ClockStability.h"
 
-#include "ChiSquared.h"
-#include "DegreesOfFreedom.h"
-#include "NoiseIdentification.h"
-#include "StabilityEstimators.h"
+#include "analysis/ChiSquared.h"
+#include "analysis/DegreesOfFreedom.h"
+#include "analysis/NoiseIdentification.h"
+#include "analysis/StabilityEstimators.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PhaseGrid.h"
-#include "StabilityEstimators.h"
-#include "StabilityStatistic.h"
+#include "analysis/PhaseGrid.h"
+#include "analysis/StabilityEstimators.h"
+#include "analysis/StabilityStatistic.h"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "DegreesOfFreedom.h"
+#include "analysis/DegreesOfFreedom.h"
 
 #include <algorithm>
 #include <array>

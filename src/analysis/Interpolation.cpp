@@ -1,4 +1,4 @@
-#include "Interpolation.h"
+#include "analysis/Interpolation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "NoiseIdentification.h"
+#include "analysis/NoiseIdentification.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StabilityStatistic.h"
+#include "analysis/StabilityStatistic.h"
 
 #include <cstddef>
 #include <cstdint>

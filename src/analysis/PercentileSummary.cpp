@@ -1,6 +1,6 @@
-#include "PercentileSummary.h"
+#include "analysis/PercentileSummary.h"
 
-#include "Interpolation.h"
+#include "analysis/Interpolation.h"
 
 #include <algorithm>
 #include <array>

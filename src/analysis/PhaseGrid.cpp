@@ -1,6 +1,6 @@
-#include "PhaseGrid.h"
+#include "analysis/PhaseGrid.h"
 
-#include "Interpolation.h"
+#include "analysis/Interpolation.h"
 
 #include <algorithm>
 #include <cmath>

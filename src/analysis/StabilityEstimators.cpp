@@ -1,4 +1,4 @@
-#include "StabilityEstimators.h"
+#include "analysis/StabilityEstimators.h"
 
 #include <algorithm>
 #include <array>
@@ -55,78 +55,78 @@ PhaseSeries::~PhaseSeries() = default;
 // small and keep their precision. MTIE and TIE rms read the phases as given: for them a
 // frequency offset is part of the time error.
 PhaseSeries::PhaseSeries(PhaseGrid grid)
-    : phases(std::move(grid.Phase))
-    , present(std::move(grid.Present))
-    , memo(std::make_unique<ModifiedMemo>())
+    : phases_(std::move(grid.Phase))
+    , present_(std::move(grid.Present))
+    , memo_(std::make_unique<ModifiedMemo>())
 {
     // The absent-point counts are 32-bit; no grid that fits in memory comes near that.
-    const std::size_t size = std::min<std::size_t>(phases.size(), std::numeric_limits<std::uint32_t>::max());
-    phases.resize(size);
-    present.resize(size, 0);
+    const std::size_t size = std::min<std::size_t>(phases_.size(), std::numeric_limits<std::uint32_t>::max());
+    phases_.resize(size);
+    present_.resize(size, 0);
     if (grid.Tau0 > 0 && std::isfinite(grid.Tau0))
-        tau0 = grid.Tau0;
+        tau0_ = grid.Tau0;
 
     double largest = 0;
     for (std::size_t k = 0; k < size; ++k) {
-        if (present[k] == 0 || !std::isfinite(phases[k])) {
-            present[k] = 0;
-            phases[k] = 0;
+        if (present_[k] == 0 || !std::isfinite(phases_[k])) {
+            present_[k] = 0;
+            phases_[k] = 0;
         } else {
-            present[k] = 1;
-            largest = std::max(largest, std::abs(phases[k]));
+            present_[k] = 1;
+            largest = std::max(largest, std::abs(phases_[k]));
         }
     }
     if (largest > 0)
-        std::frexp(largest, &exponent);
+        std::frexp(largest, &exponent_);
 
     // Multiplying by a power of two that is a normal double rounds once, like ldexp, and
     // costs far less; only phases below 2^-1022 or above 2^1022 need ldexp itself.
-    const bool scaleIsNormal = exponent >= -1023 && exponent <= 1022;
-    const double scale = std::ldexp(1.0, -exponent);
-    values = std::make_unique_for_overwrite<double[]>(size);
+    const bool scaleIsNormal = exponent_ >= -1023 && exponent_ <= 1022;
+    const double scale = std::ldexp(1.0, -exponent_);
+    values_ = std::make_unique_for_overwrite<double[]>(size);
     double count = 0;
     double meanIndex = 0;
     double meanValue = 0;
     for (std::size_t k = 0; k < size; ++k) {
-        if (present[k] == 0) {
-            values[k] = 0;
+        if (present_[k] == 0) {
+            values_[k] = 0;
             continue;
         }
-        values[k] = scaleIsNormal ? phases[k] * scale : std::ldexp(phases[k], -exponent);
+        values_[k] = scaleIsNormal ? phases_[k] * scale : std::ldexp(phases_[k], -exponent_);
         ++count;
         meanIndex += (static_cast<double>(k) - meanIndex) / count;
-        meanValue += (values[k] - meanValue) / count;
+        meanValue += (values_[k] - meanValue) / count;
     }
     double sxy = 0;
     double sxx = 0;
     for (std::size_t k = 0; k < size; ++k) {
-        if (present[k] == 0)
+        if (present_[k] == 0)
             continue;
         const double dk = static_cast<double>(k) - meanIndex;
-        sxy += dk * (values[k] - meanValue);
+        sxy += dk * (values_[k] - meanValue);
         sxx += dk * dk;
     }
-    slope = sxx > 0 ? sxy / sxx : 0;
+    slope_ = sxx > 0 ? sxy / sxx : 0;
 
     // Compensated running sums (Neumaier), so each stored sum is the exact sum rounded
     // once and the differences of sums far apart lose nothing to accumulated rounding.
-    sums = std::make_unique_for_overwrite<double[]>(size + 1);
-    absent = std::make_unique_for_overwrite<std::uint32_t[]>(size + 1);
+    sums_ = std::make_unique_for_overwrite<double[]>(size + 1);
+    absent_ = std::make_unique_for_overwrite<std::uint32_t[]>(size + 1);
     double sum = 0;
     double carry = 0;
     std::uint32_t absentSoFar = 0;
-    sums[0] = 0;
-    absent[0] = 0;
+    sums_[0] = 0;
+    absent_[0] = 0;
     for (std::size_t k = 0; k < size; ++k) {
-        if (present[k] != 0)
-            values[k] -= meanValue + slope * (static_cast<double>(k) - meanIndex);
-        const double v = values[k];
+        if (present_[k] != 0)
+            values_[k] -= meanValue + slope_ * (static_cast<double>(k) - meanIndex);
+        const double v = values_[k];
         const double t = sum + v;
         carry += std::abs(sum) >= std::abs(v) ? (sum - t) + v : (v - t) + sum;
         sum = t;
-        sums[k + 1] = sum + carry;
-        absentSoFar += present[k] == 0 ? 1u : 0u;
-        absent[k + 1] = absentSoFar;
+        sums_[k + 1] = sum + carry;
+        absentSoFar += present_[k] == 0 ? 1u : 0u;
+        absent_[k + 1] = absentSoFar;
     }
 }
 
@@ -374,27 +374,27 @@ RawDeviation MaximumTimeError(const View& v, std::size_t m)
 RawDeviation PhaseSeries::Estimate(StabilityStatistic statistic, std::size_t m) const
 {
     const std::size_t size = Size();
-    if (tau0 == 0 || m == 0 || m >= size)
+    if (tau0_ == 0 || m == 0 || m >= size)
         return {};
-    const double tau = static_cast<double>(m) * tau0;
+    const double tau = static_cast<double>(m) * tau0_;
     const double factor = static_cast<double>(m);
-    const View v { size, values.get(), sums.get(), absent.get(), phases.data(), present.data() };
+    const View v { size, values_.get(), sums_.get(), absent_.get(), phases_.data(), present_.data() };
     switch (statistic) {
     case StabilityStatistic::Adev: {
         const Squares s = AllanTerms(v, m);
         if (s.Terms == 0)
             return {};
         const double rms = std::sqrt(s.Sum / (2 * static_cast<double>(s.Terms)));
-        return Finite(std::ldexp(rms / tau, exponent), s.Terms);
+        return Finite(std::ldexp(rms / tau, exponent_), s.Terms);
     }
     case StabilityStatistic::Mdev:
     case StabilityStatistic::Tdev: {
         const bool octave = std::has_single_bit(m);
-        ModifiedMemo::Kept& kept = memo->Octaves[static_cast<std::size_t>(std::countr_zero(m)) % 64];
+        ModifiedMemo::Kept& kept = memo_->Octaves[static_cast<std::size_t>(std::countr_zero(m)) % 64];
         Squares s;
         bool known = false;
         if (octave) {
-            const std::lock_guard lock(memo->Lock);
+            const std::lock_guard lock(memo_->Lock);
             if (kept.Done) {
                 s = { kept.Sum, kept.Terms };
                 known = true;
@@ -403,7 +403,7 @@ RawDeviation PhaseSeries::Estimate(StabilityStatistic statistic, std::size_t m) 
         if (!known) {
             s = ModifiedAllanTerms(v, m);
             if (octave) {
-                const std::lock_guard lock(memo->Lock);
+                const std::lock_guard lock(memo_->Lock);
                 kept = { true, s.Sum, s.Terms };
             }
         }
@@ -411,8 +411,8 @@ RawDeviation PhaseSeries::Estimate(StabilityStatistic statistic, std::size_t m) 
             return {};
         const double rms = std::sqrt(s.Sum / (2 * static_cast<double>(s.Terms))) / factor;
         if (statistic == StabilityStatistic::Mdev)
-            return Finite(std::ldexp(rms / tau, exponent), s.Terms);
-        return Finite(std::ldexp(rms / std::sqrt(3.0), exponent), s.Terms);
+            return Finite(std::ldexp(rms / tau, exponent_), s.Terms);
+        return Finite(std::ldexp(rms / std::sqrt(3.0), exponent_), s.Terms);
     }
     case StabilityStatistic::Hdev:
     case StabilityStatistic::Ohdev: {
@@ -420,7 +420,7 @@ RawDeviation PhaseSeries::Estimate(StabilityStatistic statistic, std::size_t m) 
         if (s.Terms == 0)
             return {};
         const double rms = std::sqrt(s.Sum / (6 * static_cast<double>(s.Terms)));
-        return Finite(std::ldexp(rms / tau, exponent), s.Terms);
+        return Finite(std::ldexp(rms / tau, exponent_), s.Terms);
     }
     case StabilityStatistic::Totdev: {
         if (2 * m > size - 1)
@@ -429,16 +429,16 @@ RawDeviation PhaseSeries::Estimate(StabilityStatistic statistic, std::size_t m) 
         if (s.Terms == 0)
             return {};
         const double rms = std::sqrt(s.Sum / (2 * static_cast<double>(s.Terms)));
-        return Finite(std::ldexp(rms / tau, exponent), s.Terms);
+        return Finite(std::ldexp(rms / tau, exponent_), s.Terms);
     }
     case StabilityStatistic::Mtie:
         return MaximumTimeError(v, m);
     case StabilityStatistic::TieRms: {
-        const Squares s = TimeErrorTerms(v, m, slope);
+        const Squares s = TimeErrorTerms(v, m, slope_);
         if (s.Terms == 0)
             return {};
         const double rms = std::sqrt(s.Sum / static_cast<double>(s.Terms));
-        return Finite(std::ldexp(rms, exponent), s.Terms);
+        return Finite(std::ldexp(rms, exponent_), s.Terms);
     }
     }
     return {};

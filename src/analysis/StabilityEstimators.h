@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PhaseGrid.h"
-#include "StabilityStatistic.h"
+#include "analysis/PhaseGrid.h"
+#include "analysis/StabilityStatistic.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -52,26 +52,26 @@ public:
     PhaseSeries& operator=(PhaseSeries&&) noexcept;
     ~PhaseSeries();
 
-    double Tau0() const { return tau0; } // 0 when the grid had no usable step
-    std::size_t Size() const { return phases.size(); }
+    double Tau0() const { return tau0_; } // 0 when the grid had no usable step
+    std::size_t Size() const { return phases_.size(); }
     // The phases in seconds as given, 0 at absent points.
-    std::span<const double> Phases() const { return phases; }
-    std::span<const std::uint8_t> Present() const { return present; }
+    std::span<const double> Phases() const { return phases_; }
+    std::span<const std::uint8_t> Present() const { return present_; }
 
     RawDeviation Estimate(StabilityStatistic statistic, std::size_t m) const;
 
 private:
-    double tau0 = 0;
-    int exponent = 0; // the prepared values are the phases times 2^-exponent
-    double slope = 0; // of the line taken off, in scaled phase a grid step
-    std::vector<double> phases;
-    std::vector<std::uint8_t> present;
+    double tau0_ = 0;
+    int exponent_ = 0; // the prepared values are the phases times 2^-exponent
+    double slope_ = 0; // of the line taken off, in scaled phase a grid step
+    std::vector<double> phases_;
+    std::vector<std::uint8_t> present_;
     // The phases scaled by 2^-exponent, least-squares line taken off (absent points 0).
-    std::unique_ptr<double[]> values;
-    std::unique_ptr<double[]> sums; // sums[k] = values[0] + ... + values[k-1]
-    std::unique_ptr<std::uint32_t[]> absent; // absent[k] = absent points among 0 .. k-1
+    std::unique_ptr<double[]> values_;
+    std::unique_ptr<double[]> sums_; // sums[k] = values[0] + ... + values[k-1]
+    std::unique_ptr<std::uint32_t[]> absent_; // absent[k] = absent points among 0 .. k-1
     struct ModifiedMemo;
-    std::unique_ptr<ModifiedMemo> memo; // the last MDEV sum, for TDEV at the same m
+    std::unique_ptr<ModifiedMemo> memo_; // the last MDEV sum, for TDEV at the same m
 };
 
 // The largest octave m (1, 2, 4, ...) at which `statistic` may be listed on `size` points:

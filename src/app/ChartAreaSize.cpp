@@ -1,6 +1,6 @@
-#include "ChartAreaSize.h"
+#include "app/ChartAreaSize.h"
 
-#include "BottomBarLayout.h"
+#include "gui/BottomBarLayout.h"
 
 #include <QFontMetrics>
 #include <QString>

@@ -1,11 +1,11 @@
-#include "CopyDataMenu.h"
+#include "app/CopyDataMenu.h"
 
-#include "ChartDataExport.h"
-#include "TChartView.h"
-#include "TFormHistogram.h"
-#include "AnalysisPage.h"
-#include "TFormTallimer.h"
-#include "TSummaryGrid.h"
+#include "app/TFormTallimer.h"
+#include "document/ChartDataExport.h"
+#include "gui/AnalysisPage.h"
+#include "gui/TChartView.h"
+#include "gui/TFormHistogram.h"
+#include "gui/TSummaryGrid.h"
 
 #include <QAction>
 #include <QClipboard>

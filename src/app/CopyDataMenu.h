@@ -23,7 +23,7 @@ QAction* CreateCopyDataAction(QObject* parent, std::function<QString()> csvText)
 QMenu* CreateCopyDataMenu(QWidget* parent, std::function<QString()> csvText);
 
 // Gives every chart of the loop and Analysis pages and the histogram's chart "Copy
-// data", as the chart table lists them: added to a chart's own context menu when it has
+// data", as the chart catalogue lists them: added to a chart's own context menu when it has
 // one (after its items), else as the only item of a new menu. The summary table gets it
 // after its "&Copy to clipboard".
 void AddCopyDataMenus(TFormTallimer& form);

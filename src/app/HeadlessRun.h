@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LongOptions.h"
+#include "app/LongOptions.h"
 
 // Runs the program without a window for --save-images, --export-csv and --report: checks
 // the target directories, loads the statistics named by the remaining arguments as the

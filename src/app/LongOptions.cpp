@@ -1,7 +1,7 @@
-#include "LongOptions.h"
+#include "app/LongOptions.h"
 
-#include "SettingCatalogue.h"
 #include "TallimerVersion.h"
+#include "settings/SettingCatalogue.h"
 
 #include <iterator>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StoredSettings.h"
+#include "app/StoredSettings.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,9 +2,9 @@
 // or cancelled the first file dialog. Ctrl+O works wherever the focus is in the window,
 // and a chart with nothing to show says how to fill it and offers the same action on a
 // right click.
-#include "TFormTallimer.h"
+#include "app/TFormTallimer.h"
 
-#include "TChartView.h"
+#include "gui/TChartView.h"
 
 #include <QAction>
 #include <QFileDialog>

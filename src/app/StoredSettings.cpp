@@ -1,6 +1,6 @@
-#include "StoredSettings.h"
+#include "app/StoredSettings.h"
 
-#include "ChartAreaSize.h"
+#include "app/ChartAreaSize.h"
 
 std::optional<int> SettingOverrides::Of(SettingId id) const
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DocumentSettings.h"
+#include "document/DocumentSettings.h"
 
 #include <QSize>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DocumentSettings.h"
-#include "PeerStore.h"
-#include "StatisticsDocument.h"
-#include "StatisticsFiles.h"
+#include "document/DocumentSettings.h"
+#include "document/StatisticsDocument.h"
+#include "ingest/StatisticsFiles.h"
+#include "peers/PeerStore.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -33,7 +33,7 @@ enum class ChartId;
 // bottom bar (each owns its controls), runs the start-up load and every reload, and routes
 // what the document reports to the pages. The statistics and the chart models live in its
 // StatisticsDocument; the window reads the controls into DocumentSettings and calls the
-// document. The chart pages are made from the chart table.
+// document. The chart pages are made from the chart catalogue.
 //
 // Every control carries its design name as objectName, so callers (and tests) can find
 // it with findChild<...>("CheckBoxLocalTime").
@@ -120,7 +120,7 @@ protected:
 private:
     // Construction, in design order.
     void CreatePages();
-    // The pages of a group of the chart table, in its order.
+    // The pages of a group of the chart catalogue, in its order.
     std::vector<PageChart> PageCharts(ChartGroup group) const;
     void CreateBottomBar();
     void CreateTimers();

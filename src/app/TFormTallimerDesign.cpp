@@ -1,21 +1,21 @@
 // The window's parts as the design puts them together: the top page control with the
 // Loopstats, Peerstats, Analysis and Setup pages, the bottom bar, the reading panel, the
 // timers and the two companion windows. Each page makes its own controls; the window
-// gives it the chart models and design names of its group from the chart table.
+// gives it the chart models and design names of its group from the chart catalogue.
 // Behaviour lives in TFormTallimer.cpp.
-#include "TFormTallimer.h"
+#include "app/TFormTallimer.h"
 
-#include "AnalysisPage.h"
-#include "BottomBar.h"
-#include "CopyDataMenu.h"
-#include "LoopPage.h"
-#include "PeerPage.h"
-#include "PopupMenuShowHisto.h"
-#include "SetupPage.h"
-#include "StoredSettings.h"
-#include "TChartView.h"
-#include "TFormHistogram.h"
-#include "TFormSelectPeers.h"
+#include "app/CopyDataMenu.h"
+#include "app/StoredSettings.h"
+#include "gui/AnalysisPage.h"
+#include "gui/BottomBar.h"
+#include "gui/LoopPage.h"
+#include "gui/PeerPage.h"
+#include "gui/PopupMenuShowHisto.h"
+#include "gui/SetupPage.h"
+#include "gui/TChartView.h"
+#include "gui/TFormHistogram.h"
+#include "gui/TFormSelectPeers.h"
 
 #include <QLabel>
 #include <QTabWidget>

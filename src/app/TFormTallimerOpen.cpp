@@ -1,6 +1,6 @@
 // Statistics chosen in the window: the open-file dialog offered when the start-up found
 // nothing, and files or folders dropped on the window, which replace what was open.
-#include "TFormTallimer.h"
+#include "app/TFormTallimer.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

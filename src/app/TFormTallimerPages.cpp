@@ -1,14 +1,14 @@
 // The pages on view and the controls of the bottom bar that belong to them: a page
 // shows or hides the controls that act on it as it comes into view or leaves it.
-#include "TFormTallimer.h"
+#include "app/TFormTallimer.h"
 
-#include "AnalysisPage.h"
-#include "BottomBar.h"
-#include "LoopPage.h"
-#include "PeerPage.h"
-#include "SetupPage.h"
-#include "TkstCheckBox.h"
-#include "TkstUpDown.h"
+#include "gui/AnalysisPage.h"
+#include "gui/BottomBar.h"
+#include "gui/LoopPage.h"
+#include "gui/PeerPage.h"
+#include "gui/SetupPage.h"
+#include "gui/TkstCheckBox.h"
+#include "gui/TkstUpDown.h"
 
 #include <QLabel>
 #include <QTabWidget>

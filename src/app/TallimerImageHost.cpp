@@ -1,11 +1,11 @@
-#include "TallimerImageHost.h"
+#include "app/TallimerImageHost.h"
 
-#include "TFormTallimer.h"
+#include "app/TFormTallimer.h"
 
-#include "AnalysisPage.h"
-#include "DocumentImages.h"
-#include "LoopPage.h"
-#include "PeerPage.h"
+#include "document/DocumentImages.h"
+#include "gui/AnalysisPage.h"
+#include "gui/LoopPage.h"
+#include "gui/PeerPage.h"
 
 #include <QTabWidget>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChartImageHost.h"
+#include "document/ChartImageHost.h"
 
 class TFormTallimer;
 

@@ -1,9 +1,9 @@
-#include "DisplayCheck.h"
-#include "HeadlessRun.h"
-#include "LongOptions.h"
-#include "Platform.h"
-#include "TFormTallimer.h"
 #include "TallimerVersion.h"
+#include "app/DisplayCheck.h"
+#include "app/HeadlessRun.h"
+#include "app/LongOptions.h"
+#include "app/TFormTallimer.h"
+#include "core/Platform.h"
 
 #include <QApplication>
 #include <QStringList>

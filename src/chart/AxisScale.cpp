@@ -1,6 +1,6 @@
-#include "AxisScale.h"
+#include "chart/AxisScale.h"
 
-#include "TChart.h"
+#include "chart/TChart.h"
 
 #include <algorithm>
 #include <cmath>

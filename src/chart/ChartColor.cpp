@@ -1,4 +1,4 @@
-#include "ChartColor.h"
+#include "chart/ChartColor.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -1,7 +1,7 @@
-#include "ChartDesign.h"
+#include "chart/ChartDesign.h"
 
-#include "TChart.h"
-#include "TLineSeries.h"
+#include "chart/TChart.h"
+#include "chart/TLineSeries.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TChartLegend.h"
+#include "chart/TChartLegend.h"
 
 class TChart;
 

@@ -1,8 +1,8 @@
-#include "ChartLayout.h"
+#include "chart/ChartLayout.h"
 
-#include "AxisTicks.h"
-#include "TChart.h"
-#include "ValueFormat.h"
+#include "chart/AxisTicks.h"
+#include "chart/TChart.h"
+#include "chart/ValueFormat.h"
 
 #include <QFontMetrics>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AxisScale.h"
-#include "ChartRenderer.h"
-#include "LegendEntries.h"
-#include "TChartSeries.h"
+#include "chart/AxisScale.h"
+#include "chart/ChartRenderer.h"
+#include "chart/LegendEntries.h"
+#include "chart/TChartSeries.h"
 
 #include <QFont>
 #include <QRect>

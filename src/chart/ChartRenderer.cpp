@@ -1,10 +1,10 @@
-#include "ChartRenderer.h"
+#include "chart/ChartRenderer.h"
 
-#include "ChartLayout.h"
-#include "PolylineColumns.h"
-#include "PolylineDecimator.h"
-#include "TChart.h"
-#include "TErrorBarSeries.h"
+#include "chart/ChartLayout.h"
+#include "chart/PolylineColumns.h"
+#include "chart/PolylineDecimator.h"
+#include "chart/TChart.h"
+#include "chart/TErrorBarSeries.h"
 
 #include <QFontMetrics>
 #include <QPainter>

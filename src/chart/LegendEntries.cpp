@@ -1,7 +1,7 @@
-#include "LegendEntries.h"
+#include "chart/LegendEntries.h"
 
-#include "TChart.h"
-#include "ValueFormat.h"
+#include "chart/TChart.h"
+#include "chart/ValueFormat.h"
 
 namespace {
 constexpr ChartColor TextColor = ChartColors::Black;

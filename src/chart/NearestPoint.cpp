@@ -1,9 +1,9 @@
-#include "NearestPoint.h"
+#include "chart/NearestPoint.h"
 
-#include "ChartLayout.h"
-#include "TChart.h"
-#include "TErrorBarSeries.h"
-#include "ValueFormat.h"
+#include "chart/ChartLayout.h"
+#include "chart/TChart.h"
+#include "chart/TErrorBarSeries.h"
+#include "chart/ValueFormat.h"
 
 #include <algorithm>
 #include <cmath>

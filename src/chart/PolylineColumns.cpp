@@ -1,6 +1,6 @@
-#include "PolylineColumns.h"
+#include "chart/PolylineColumns.h"
 
-#include "SharedWork.h"
+#include "core/SharedWork.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "PolylineDecimator.h"
+#include "chart/PolylineDecimator.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChartColor.h"
+#include "chart/ChartColor.h"
 
 #include <array>
 

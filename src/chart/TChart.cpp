@@ -1,6 +1,6 @@
-#include "TChart.h"
+#include "chart/TChart.h"
 
-#include "SeriesPalette.h"
+#include "chart/SeriesPalette.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ChartColor.h"
-#include "TChartAxis.h"
-#include "TChartLegend.h"
-#include "TChartSeries.h"
+#include "chart/ChartColor.h"
+#include "chart/TChartAxis.h"
+#include "chart/TChartLegend.h"
+#include "chart/TChartSeries.h"
 
 #include <QString>
 #include <QStringList>

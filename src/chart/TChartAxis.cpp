@@ -1,7 +1,7 @@
-#include "TChartAxis.h"
+#include "chart/TChartAxis.h"
 
-#include "AxisException.h"
-#include "TChart.h"
+#include "chart/AxisException.h"
+#include "chart/TChart.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChartColor.h"
-#include "TChartAxisTitle.h"
+#include "chart/ChartColor.h"
+#include "chart/TChartAxisTitle.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "TChartAxisTitle.h"
+#include "chart/TChartAxisTitle.h"
 
-#include "TChart.h"
+#include "chart/TChart.h"
 
 void TChartAxisTitle::SetCaption(const QString& caption)
 {

@@ -1,6 +1,6 @@
-#include "TChartLegend.h"
+#include "chart/TChartLegend.h"
 
-#include "TChart.h"
+#include "chart/TChart.h"
 
 void TChartLegend::Changed()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChartColor.h"
-#include "TChartValueList.h"
+#include "chart/ChartColor.h"
+#include "chart/TChartValueList.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MappedColumn.h"
+#include "core/MappedColumn.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "TErrorBarSeries.h"
+#include "chart/TErrorBarSeries.h"
 
 #include <algorithm>
 #include <cmath>

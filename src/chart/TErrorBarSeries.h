@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TLineSeries.h"
+#include "chart/TLineSeries.h"
 
 #include <QString>
 

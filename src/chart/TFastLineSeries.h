@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TChartSeries.h"
+#include "chart/TChartSeries.h"
 
 // Looks like a line series; the histogram chart uses this kind.
 class TFastLineSeries : public TChartSeries

@@ -1,4 +1,4 @@
-#include "TableImage.h"
+#include "chart/TableImage.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "ValueFormat.h"
+#include "chart/ValueFormat.h"
 
-#include "DateTime.h"
+#include "core/DateTime.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "DateTime.h"
+#include "core/DateTime.h"
 
-#include "DateTimeFormat.h"
+#include "core/DateTimeFormat.h"
 
 #include <QTime>
 

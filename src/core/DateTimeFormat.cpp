@@ -1,4 +1,4 @@
-#include "DateTimeFormat.h"
+#include "core/DateTimeFormat.h"
 
 #include <QDate>
 

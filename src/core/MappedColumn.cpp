@@ -1,6 +1,6 @@
-#include "MappedColumn.h"
+#include "core/MappedColumn.h"
 
-#include "Platform.h"
+#include "core/Platform.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Platform on Linux (glibc): mmap and mremap, stat, open and pread, flock,
 // getpriority and setpriority, mallopt.
-#include "Platform.h"
+#include "core/Platform.h"
 
 #include <QElapsedTimer>
 #include <QFile>

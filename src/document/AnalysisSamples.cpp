@@ -1,8 +1,8 @@
-#include "AnalysisSamples.h"
+#include "document/AnalysisSamples.h"
 
-#include "LoopStore.h"
-#include "PeerColour.h"
-#include "TChart.h"
+#include "chart/TChart.h"
+#include "ingest/LoopStore.h"
+#include "peers/PeerColour.h"
 
 #include <algorithm>
 

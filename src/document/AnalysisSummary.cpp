@@ -1,10 +1,10 @@
-#include "AnalysisSummary.h"
+#include "document/AnalysisSummary.h"
 
-#include "ChartCsv.h"
-#include "PeerTable.h"
-#include "SharedWork.h"
-#include "StatisticsDocument.h"
-#include "TableImage.h"
+#include "chart/TableImage.h"
+#include "core/SharedWork.h"
+#include "document/StatisticsDocument.h"
+#include "export/ChartCsv.h"
+#include "peers/PeerTable.h"
 
 #include <QFontMetrics>
 

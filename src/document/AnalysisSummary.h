@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AnalysisSamples.h"
-#include "PercentileSummary.h"
+#include "analysis/PercentileSummary.h"
+#include "document/AnalysisSamples.h"
 
 #include <QFont>
 #include <QImage>

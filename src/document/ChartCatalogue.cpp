@@ -1,9 +1,9 @@
-#include "ChartCatalogue.h"
+#include "document/ChartCatalogue.h"
 
-#include "OffsetHistogramModel.h"
-#include "PeerRebuild.h"
-#include "StabilityChart.h"
-#include "TChart.h"
+#include "chart/TChart.h"
+#include "document/StabilityChart.h"
+#include "loopcharts/OffsetHistogramModel.h"
+#include "peers/PeerRebuild.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ChartDesign.h"
-#include "ChartExplanations.h"
-#include "LoopChartRebuild.h"
+#include "chart/ChartDesign.h"
+#include "document/ChartExplanations.h"
+#include "loopcharts/LoopChartRebuild.h"
 
 #include <QString>
 

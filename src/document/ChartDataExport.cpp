@@ -1,9 +1,9 @@
-#include "ChartDataExport.h"
+#include "document/ChartDataExport.h"
 
-#include "AnalysisSummary.h"
-#include "ChartCsv.h"
-#include "ImageFileNaming.h"
-#include "StatisticsDocument.h"
+#include "document/AnalysisSummary.h"
+#include "document/StatisticsDocument.h"
+#include "export/ChartCsv.h"
+#include "export/ImageFileNaming.h"
 
 #include <QIODevice>
 

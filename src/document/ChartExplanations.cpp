@@ -1,4 +1,4 @@
-#include "ChartExplanations.h"
+#include "document/ChartExplanations.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChartCatalogue.h"
+#include "document/ChartCatalogue.h"
 
 #include <QImage>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "ChartImageSaving.h"
+#include "document/ChartImageSaving.h"
 
-#include "ChartImageHost.h"
-#include "DirectoryAccess.h"
-#include "ImageFileNaming.h"
-#include "SaveImageFile.h"
-#include "SharedWork.h"
+#include "core/SharedWork.h"
+#include "document/ChartImageHost.h"
+#include "export/DirectoryAccess.h"
+#include "export/ImageFileNaming.h"
+#include "export/SaveImageFile.h"
 
 #include <QThreadPool>
 

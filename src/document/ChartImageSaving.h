@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChartCatalogue.h"
-#include "PngTextMetadata.h"
+#include "document/ChartCatalogue.h"
+#include "export/PngTextMetadata.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "document/CommandLine.h"
 
 namespace {
 

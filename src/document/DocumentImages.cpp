@@ -1,9 +1,9 @@
-#include "DocumentImages.h"
+#include "document/DocumentImages.h"
 
-#include "AnalysisSummary.h"
-#include "ChartRenderer.h"
-#include "PeerTableLayout.h"
-#include "StatisticsDocument.h"
+#include "chart/ChartRenderer.h"
+#include "document/AnalysisSummary.h"
+#include "document/StatisticsDocument.h"
+#include "peers/PeerTableLayout.h"
 
 #include <QGuiApplication>
 #include <QPainter>

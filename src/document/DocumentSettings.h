@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PeerSortState.h"
-#include "SettingCatalogue.h"
-#include "StabilityStatistic.h"
+#include "analysis/StabilityStatistic.h"
+#include "peers/PeerSortState.h"
+#include "settings/SettingCatalogue.h"
 
 #include <array>
 #include <type_traits>

@@ -1,4 +1,4 @@
-#include "RedirectedImageHost.h"
+#include "document/RedirectedImageHost.h"
 
 RedirectedImageHost::RedirectedImageHost(ChartImageHost& host, const QString& directory)
     : host_(host)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChartImageHost.h"
+#include "document/ChartImageHost.h"
 
 // Saves a window's images into another directory: every call goes to the window's own
 // host, except that the target directory is the given one. As with the window, nothing

@@ -1,11 +1,11 @@
-#include "StabilityChart.h"
+#include "document/StabilityChart.h"
 
-#include "ChartCsv.h"
-#include "LoopChartRebuild.h"
-#include "NoiseIdentification.h"
-#include "SharedWork.h"
-#include "TChart.h"
-#include "TErrorBarSeries.h"
+#include "analysis/NoiseIdentification.h"
+#include "chart/TChart.h"
+#include "chart/TErrorBarSeries.h"
+#include "core/SharedWork.h"
+#include "export/ChartCsv.h"
+#include "loopcharts/LoopChartRebuild.h"
 
 #include <algorithm>
 #include <cmath>

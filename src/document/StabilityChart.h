@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AnalysisSamples.h"
-#include "ClockStability.h"
+#include "analysis/ClockStability.h"
+#include "document/AnalysisSamples.h"
 
 #include <QString>
 

@@ -1,13 +1,13 @@
-#include "StatisticsDocument.h"
+#include "document/StatisticsDocument.h"
 
-#include "Captions.h"
-#include "ChartColor.h"
-#include "CommandLine.h"
-#include "LoopChartRebuild.h"
-#include "PeerFilesHint.h"
-#include "PeerRebuild.h"
 #include "TallimerVersion.h"
-#include "TimeZoneQuery.h"
+#include "chart/ChartColor.h"
+#include "document/CommandLine.h"
+#include "document/TimeZoneQuery.h"
+#include "ingest/Captions.h"
+#include "loopcharts/LoopChartRebuild.h"
+#include "peers/PeerFilesHint.h"
+#include "peers/PeerRebuild.h"
 
 #include <QLocale>
 

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "AnalysisSamples.h"
-#include "AnalysisSummary.h"
-#include "ChartCatalogue.h"
-#include "DocumentSettings.h"
-#include "OffsetHistogramModel.h"
-#include "PeerRebuild.h"
-#include "PeerStore.h"
-#include "PeerTable.h"
-#include "StabilityChart.h"
-#include "StatisticsFiles.h"
-#include "TChart.h"
+#include "chart/TChart.h"
+#include "document/AnalysisSamples.h"
+#include "document/AnalysisSummary.h"
+#include "document/ChartCatalogue.h"
+#include "document/DocumentSettings.h"
+#include "document/StabilityChart.h"
+#include "ingest/StatisticsFiles.h"
+#include "loopcharts/OffsetHistogramModel.h"
+#include "peers/PeerRebuild.h"
+#include "peers/PeerStore.h"
+#include "peers/PeerTable.h"
 
 #include <QObject>
 #include <QSize>

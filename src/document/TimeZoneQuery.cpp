@@ -1,4 +1,4 @@
-#include "TimeZoneQuery.h"
+#include "document/TimeZoneQuery.h"
 
 #include <QTimeZone>
 

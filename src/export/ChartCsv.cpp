@@ -1,8 +1,8 @@
-#include "ChartCsv.h"
+#include "export/ChartCsv.h"
 
-#include "DateTimeFormat.h"
-#include "TChart.h"
-#include "TChartSeries.h"
+#include "chart/TChart.h"
+#include "chart/TChartSeries.h"
+#include "core/DateTimeFormat.h"
 
 #include <QBuffer>
 #include <QSaveFile>

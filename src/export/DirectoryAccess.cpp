@@ -1,7 +1,7 @@
-#include "DirectoryAccess.h"
+#include "export/DirectoryAccess.h"
 
-#include "FileNames.h"
-#include "ImageFileNaming.h"
+#include "export/ImageFileNaming.h"
+#include "ingest/FileNames.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "ImageFileNaming.h"
+#include "export/ImageFileNaming.h"
 
-#include "DateTime.h"
+#include "core/DateTime.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "PngRowFilter.h"
+#include "export/PngRowFilter.h"
 
 #include <png.h>
 

@@ -1,7 +1,7 @@
-#include "PngWriteJob.h"
+#include "export/PngWriteJob.h"
 
-#include "PngRowFilter.h"
-#include "TPngImage.h"
+#include "export/PngRowFilter.h"
+#include "export/TPngImage.h"
 
 #include <QIODevice>
 

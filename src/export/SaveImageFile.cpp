@@ -1,6 +1,6 @@
-#include "SaveImageFile.h"
+#include "export/SaveImageFile.h"
 
-#include "WritePngFile.h"
+#include "export/WritePngFile.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PngTextMetadata.h"
+#include "export/PngTextMetadata.h"
 
 #include <QImage>
 #include <QString>

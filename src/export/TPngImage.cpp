@@ -1,7 +1,7 @@
-#include "TPngImage.h"
+#include "export/TPngImage.h"
 
-#include "PngWriteJob.h"
-#include "PngError.h"
+#include "export/PngError.h"
+#include "export/PngWriteJob.h"
 
 #include <QByteArray>
 #include <QImage>

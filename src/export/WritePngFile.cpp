@@ -1,4 +1,4 @@
-#include "WritePngFile.h"
+#include "export/WritePngFile.h"
 
 namespace {
 constexpr int ChartCompressionLevel = 4;

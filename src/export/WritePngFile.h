@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TPngImage.h"
+#include "export/TPngImage.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "AnalysisPage.h"
+#include "gui/AnalysisPage.h"
 
-#include "TSummaryGrid.h"
+#include "gui/TSummaryGrid.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "StabilityControls.h"
-#include "TabbedPage.h"
+#include "gui/StabilityControls.h"
+#include "gui/TabbedPage.h"
 
 class TSummaryGrid;
 

@@ -1,4 +1,4 @@
-#include "AutoUpdateChoice.h"
+#include "gui/AutoUpdateChoice.h"
 
 int AutoUpdateMinutes(const QString& choice)
 {

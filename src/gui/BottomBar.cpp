@@ -1,11 +1,11 @@
-#include "BottomBar.h"
+#include "gui/BottomBar.h"
 
-#include "AutoUpdateChoice.h"
-#include "BottomBarLayout.h"
-#include "SettingControls.h"
-#include "TkstCheckBox.h"
-#include "TkstComboBox.h"
-#include "TkstUpDown.h"
+#include "gui/AutoUpdateChoice.h"
+#include "gui/BottomBarLayout.h"
+#include "gui/SettingControls.h"
+#include "gui/TkstCheckBox.h"
+#include "gui/TkstComboBox.h"
+#include "gui/TkstUpDown.h"
 
 #include <QLabel>
 #include <QPushButton>

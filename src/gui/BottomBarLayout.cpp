@@ -1,4 +1,4 @@
-#include "BottomBarLayout.h"
+#include "gui/BottomBarLayout.h"
 
 #include <QLabel>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "DigitsOnlyKeyFilter.h"
+#include "gui/DigitsOnlyKeyFilter.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>

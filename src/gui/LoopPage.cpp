@@ -1,8 +1,8 @@
-#include "LoopPage.h"
+#include "gui/LoopPage.h"
 
-#include "SettingControls.h"
-#include "TChartView.h"
-#include "TkstCheckBox.h"
+#include "gui/SettingControls.h"
+#include "gui/TChartView.h"
+#include "gui/TkstCheckBox.h"
 
 #include <QSignalBlocker>
 #include <QSpinBox>

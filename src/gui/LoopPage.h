@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TabbedPage.h"
+#include "gui/TabbedPage.h"
 
 class QSpinBox;
 class TkstCheckBox;

@@ -1,6 +1,6 @@
-#include "PeerContextPopup.h"
+#include "gui/PeerContextPopup.h"
 
-#include "TFormSelectPeers.h"
+#include "gui/TFormSelectPeers.h"
 
 bool ChartPeerstatsContextPopup(const std::vector<PeerLineCount>& peerLineCounts, TFormSelectPeers& dialog,
     QStringList& selectedPeers, const std::function<void()>& rereadAndRebuild)

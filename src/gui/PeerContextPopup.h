@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PeerStore.h"
+#include "peers/PeerStore.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
-#include "PeerPage.h"
+#include "gui/PeerPage.h"
 
-#include "SettingControls.h"
-#include "TChartView.h"
-#include "TPeerStatsGrid.h"
+#include "gui/SettingControls.h"
+#include "gui/TChartView.h"
+#include "gui/TPeerStatsGrid.h"
 
 #include <QSignalBlocker>
 #include <QSpinBox>

@@ -1,6 +1,6 @@
-#include "PopupMenuShowHisto.h"
+#include "gui/PopupMenuShowHisto.h"
 
-#include "TFormHistogram.h"
+#include "gui/TFormHistogram.h"
 
 #include <QAction>
 #include <QMenu>

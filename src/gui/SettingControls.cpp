@@ -1,9 +1,9 @@
-#include "SettingControls.h"
+#include "gui/SettingControls.h"
 
-#include "TkstCheckBox.h"
-#include "TkstComboBox.h"
-#include "TkstLabeledEdit.h"
-#include "TkstUpDown.h"
+#include "gui/TkstCheckBox.h"
+#include "gui/TkstComboBox.h"
+#include "gui/TkstLabeledEdit.h"
+#include "gui/TkstUpDown.h"
 
 namespace {
 

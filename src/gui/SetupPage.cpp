@@ -1,8 +1,8 @@
-#include "SetupPage.h"
+#include "gui/SetupPage.h"
 
-#include "SettingControls.h"
-#include "TkstCheckBox.h"
-#include "TkstLabeledEdit.h"
+#include "gui/SettingControls.h"
+#include "gui/TkstCheckBox.h"
+#include "gui/TkstLabeledEdit.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

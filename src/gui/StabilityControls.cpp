@@ -1,7 +1,7 @@
-#include "StabilityControls.h"
+#include "gui/StabilityControls.h"
 
-#include "SettingControls.h"
-#include "TkstCheckBox.h"
+#include "gui/SettingControls.h"
+#include "gui/TkstCheckBox.h"
 
 #include <QHBoxLayout>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SettingCatalogue.h"
-#include "StabilityStatistic.h"
+#include "analysis/StabilityStatistic.h"
+#include "settings/SettingCatalogue.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,7 +1,7 @@
-#include "TChartView.h"
+#include "gui/TChartView.h"
 
-#include "ChartLayout.h"
-#include "NearestPoint.h"
+#include "chart/ChartLayout.h"
+#include "chart/NearestPoint.h"
 
 #include <QContextMenuEvent>
 #include <QHelpEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChartRenderer.h"
-#include "TChart.h"
+#include "chart/ChartRenderer.h"
+#include "chart/TChart.h"
 
 #include <QPoint>
 #include <QPointer>

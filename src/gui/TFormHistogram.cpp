@@ -1,6 +1,6 @@
-#include "TFormHistogram.h"
+#include "gui/TFormHistogram.h"
 
-#include "TChartView.h"
+#include "gui/TChartView.h"
 
 #include <QVBoxLayout>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OffsetHistogramModel.h"
+#include "loopcharts/OffsetHistogramModel.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "TFormSelectPeers.h"
+#include "gui/TFormSelectPeers.h"
 
 #include <QListWidget>
 #include <QPushButton>

@@ -1,6 +1,6 @@
-#include "TPeerStatsGrid.h"
+#include "gui/TPeerStatsGrid.h"
 
-#include "PeerTableLayout.h"
+#include "peers/PeerTableLayout.h"
 
 #include <QAction>
 #include <QClipboard>

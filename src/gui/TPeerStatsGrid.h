@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PeerSortState.h"
-#include "PeerTable.h"
+#include "peers/PeerSortState.h"
+#include "peers/PeerTable.h"
 
 #include <QTableWidget>
 

@@ -1,4 +1,4 @@
-#include "TPersistentControl.h"
+#include "gui/TPersistentControl.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "TRegistryFormInfo.h"
+#include "gui/TRegistryFormInfo.h"
 
-#include "SettingCatalogue.h"
+#include "settings/SettingCatalogue.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TRegistryInteger.h"
+#include "settings/TRegistryInteger.h"
 
 #include <QPointer>
 #include <QWidget>

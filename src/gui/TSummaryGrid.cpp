@@ -1,6 +1,6 @@
-#include "TSummaryGrid.h"
+#include "gui/TSummaryGrid.h"
 
-#include "TableImage.h"
+#include "chart/TableImage.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -1,7 +1,7 @@
-#include "TabbedPage.h"
+#include "gui/TabbedPage.h"
 
-#include "SettingControls.h"
-#include "TChartView.h"
+#include "gui/SettingControls.h"
+#include "gui/TChartView.h"
 
 #include <QEvent>
 #include <QSpinBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SettingCatalogue.h"
+#include "settings/SettingCatalogue.h"
 
 #include <QString>
 #include <QWidget>
@@ -12,7 +12,7 @@ class QTabWidget;
 class TChart;
 class TChartView;
 
-// One page of a page control as the window's chart table describes it: the object names
+// One page of a page control as the window's chart catalogue describes it: the object names
 // of the page and of the control on it, the tab's caption, and the chart model the page
 // shows. A page without a model shows the page control's own table instead of a chart.
 struct PageChart

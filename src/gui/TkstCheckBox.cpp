@@ -1,4 +1,4 @@
-#include "TkstCheckBox.h"
+#include "gui/TkstCheckBox.h"
 
 #include <QSignalBlocker>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TPersistentControl.h"
-#include "TRegistryBoolean.h"
+#include "gui/TPersistentControl.h"
+#include "settings/TRegistryBoolean.h"
 
 #include <QCheckBox>
 

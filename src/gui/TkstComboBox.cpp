@@ -1,4 +1,4 @@
-#include "TkstComboBox.h"
+#include "gui/TkstComboBox.h"
 
 #include <QSignalBlocker>
 

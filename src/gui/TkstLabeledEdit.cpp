@@ -1,6 +1,6 @@
-#include "TkstLabeledEdit.h"
+#include "gui/TkstLabeledEdit.h"
 
-#include "DigitsOnlyKeyFilter.h"
+#include "gui/DigitsOnlyKeyFilter.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TPersistentControl.h"
-#include "TRegistryString.h"
+#include "gui/TPersistentControl.h"
+#include "settings/TRegistryString.h"
 
 #include <QPointer>
 #include <QWidget>

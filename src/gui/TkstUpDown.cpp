@@ -1,4 +1,4 @@
-#include "TkstUpDown.h"
+#include "gui/TkstUpDown.h"
 
 #include <QSignalBlocker>
 

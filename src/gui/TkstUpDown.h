@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TPersistentControl.h"
-#include "TRegistryInteger.h"
+#include "gui/TPersistentControl.h"
+#include "settings/TRegistryInteger.h"
 
 #include <QSpinBox>
 

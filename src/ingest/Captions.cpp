@@ -1,6 +1,6 @@
-#include "Captions.h"
+#include "ingest/Captions.h"
 
-#include "DateTime.h"
+#include "core/DateTime.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "ChronyLogLines.h"
+#include "ingest/ChronyLogLines.h"
 
-#include "DateTime.h"
-#include "StatisticsFields.h"
+#include "core/DateTime.h"
+#include "ingest/StatisticsFields.h"
 
 #include <algorithm>
 #include <array>

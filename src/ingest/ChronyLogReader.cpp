@@ -1,9 +1,9 @@
-#include "ChronyLogReader.h"
+#include "ingest/ChronyLogReader.h"
 
-#include "ChronyLogLines.h"
-#include "ChronyLogSet.h"
-#include "FileNames.h"
-#include "TextRecognition.h"
+#include "ingest/ChronyLogLines.h"
+#include "ingest/ChronyLogSet.h"
+#include "ingest/FileNames.h"
+#include "ingest/TextRecognition.h"
 
 namespace {
 

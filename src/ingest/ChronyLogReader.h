@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StatisticsReader.h"
+#include "ingest/StatisticsReader.h"
 
 // One of the logs chronyd writes with "log tracking measurements statistics refclocks":
 // tracking.log feeds the loop store, measurements.log (NTP sources) and refclocks.log

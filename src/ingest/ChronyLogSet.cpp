@@ -1,4 +1,4 @@
-#include "ChronyLogSet.h"
+#include "ingest/ChronyLogSet.h"
 
 #include <limits>
 

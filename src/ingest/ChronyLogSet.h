@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ChronyLogLines.h"
-#include "LineList.h"
-#include "LoopStore.h"
-#include "PeerRecordStore.h"
-#include "StatisticsReader.h"
+#include "ingest/ChronyLogLines.h"
+#include "ingest/LineList.h"
+#include "ingest/LoopStore.h"
+#include "ingest/PeerRecordStore.h"
+#include "ingest/StatisticsReader.h"
 
 #include <cstdint>
 #include <map>

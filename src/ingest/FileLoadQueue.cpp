@@ -1,6 +1,6 @@
-#include "FileLoadQueue.h"
+#include "ingest/FileLoadQueue.h"
 
-#include "StatisticsReader.h"
+#include "ingest/StatisticsReader.h"
 
 #include <QRunnable>
 #include <QThreadPool>

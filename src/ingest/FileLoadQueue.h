@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileStamp.h"
+#include "ingest/FileStamp.h"
 
 #include <QString>
 

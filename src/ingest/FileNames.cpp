@@ -1,4 +1,4 @@
-#include "FileNames.h"
+#include "ingest/FileNames.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileOrder.h"
-#include "NameClaim.h"
+#include "ingest/FileOrder.h"
+#include "ingest/NameClaim.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "FileOrder.h"
+#include "ingest/FileOrder.h"
 
 bool FileOrder::Before(const FileOrder& a, const FileOrder& b)
 {

@@ -1,7 +1,7 @@
-#include "FileReading.h"
+#include "ingest/FileReading.h"
 
-#include "Platform.h"
-#include "StatisticsReadError.h"
+#include "core/Platform.h"
+#include "ingest/StatisticsReadError.h"
 
 #include <QFile>
 

@@ -1,10 +1,10 @@
-#include "FileStamp.h"
+#include "ingest/FileStamp.h"
 
-#include "FileNames.h"
-#include "FileReading.h"
-#include "Platform.h"
-#include "StatisticsReadError.h"
-#include "TextDecoding.h"
+#include "core/Platform.h"
+#include "ingest/FileNames.h"
+#include "ingest/FileReading.h"
+#include "ingest/StatisticsReadError.h"
+#include "ingest/TextDecoding.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LineList.h"
-#include "StatisticsFileLoader.h"
+#include "ingest/LineList.h"
+#include "ingest/StatisticsFileLoader.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "GzipFile.h"
+#include "ingest/GzipFile.h"
 
-#include "EZDecompressionError.h"
-#include "FileReading.h"
-#include "StatisticsReadError.h"
+#include "ingest/EZDecompressionError.h"
+#include "ingest/FileReading.h"
+#include "ingest/StatisticsReadError.h"
 
 #include <isa-l/igzip_lib.h>
 #include <zlib.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileReading.h"
+#include "ingest/FileReading.h"
 
 #include <QString>
 

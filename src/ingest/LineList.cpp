@@ -1,4 +1,4 @@
-#include "LineList.h"
+#include "ingest/LineList.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
-#include "LoopLineParser.h"
+#include "ingest/LoopLineParser.h"
 
-#include "DateTime.h"
-#include "StatisticsFields.h"
+#include "core/DateTime.h"
+#include "ingest/StatisticsFields.h"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "LoopLinesReader.h"
+#include "ingest/LoopLinesReader.h"
 
 #include <cstdint>
 #include <limits>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LoopLineParser.h"
-#include "StatisticsReader.h"
+#include "ingest/LoopLineParser.h"
+#include "ingest/StatisticsReader.h"
 
 #include <cstddef>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "LoopStore.h"
+#include "ingest/LoopStore.h"
 
-#include "MappedColumn.h"
+#include "core/MappedColumn.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileOrder.h"
+#include "ingest/FileOrder.h"
 
 // What a file name says to one reader.
 struct NameClaim

@@ -1,6 +1,6 @@
-#include "NtpFilesReader.h"
+#include "ingest/NtpFilesReader.h"
 
-#include "FileNames.h"
+#include "ingest/FileNames.h"
 
 template <typename Base> QString NtpFilesReader<Base>::FormatName() const
 {

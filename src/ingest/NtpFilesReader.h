@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LoopLinesReader.h"
-#include "StatisticsReader.h"
+#include "ingest/LoopLinesReader.h"
+#include "ingest/StatisticsReader.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "NtpLoopstatsReader.h"
+#include "ingest/NtpLoopstatsReader.h"
 
-#include "TextRecognition.h"
+#include "ingest/TextRecognition.h"
 
 bool NtpLoopstatsReader::Recognises(const LineList& lines) const
 {

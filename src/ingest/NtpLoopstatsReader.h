@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LoopLinesReader.h"
-#include "NtpFilesReader.h"
+#include "ingest/LoopLinesReader.h"
+#include "ingest/NtpFilesReader.h"
 
 // ntpd's loopstats files: "MJD seconds offset frequency jitter wander pollExponent".
 // Named loop*.<period>[.gz] (loopstats.20251207, loopstats.202512, loopstats.2025W49,

@@ -1,8 +1,8 @@
-#include "NtpPeerstatsReader.h"
+#include "ingest/NtpPeerstatsReader.h"
 
-#include "DateTime.h"
-#include "StatisticsFields.h"
-#include "TextRecognition.h"
+#include "core/DateTime.h"
+#include "ingest/StatisticsFields.h"
+#include "ingest/TextRecognition.h"
 
 #include <array>
 #include <cstdint>

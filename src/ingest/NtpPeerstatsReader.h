@@ -1,7 +1,7 @@
 #pragma once
 
-#include "NtpFilesReader.h"
-#include "StatisticsReader.h"
+#include "ingest/NtpFilesReader.h"
+#include "ingest/StatisticsReader.h"
 
 #include <string_view>
 

@@ -1,7 +1,7 @@
-#include "PeerRecordFields.h"
+#include "ingest/PeerRecordFields.h"
 
-#include "DateTime.h"
-#include "StatisticsNumber.h"
+#include "core/DateTime.h"
+#include "core/StatisticsNumber.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
-#include "PeerRecordStore.h"
+#include "ingest/PeerRecordStore.h"
 
-#include "DateTime.h"
-#include "PeerRecordFields.h"
-#include "StatisticsNumber.h"
+#include "core/DateTime.h"
+#include "core/StatisticsNumber.h"
+#include "ingest/PeerRecordFields.h"
 
 #include <algorithm>
 #include <array>

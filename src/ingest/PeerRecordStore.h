@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LineList.h"
-#include "MappedColumn.h"
+#include "core/MappedColumn.h"
+#include "ingest/LineList.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "LineList.h"
-#include "LoopStore.h"
-#include "PeerRecordStore.h"
-#include "UnreadFile.h"
+#include "ingest/LineList.h"
+#include "ingest/LoopStore.h"
+#include "ingest/PeerRecordStore.h"
+#include "ingest/UnreadFile.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "StatisticsFields.h"
+#include "ingest/StatisticsFields.h"
 
 #include <bit>
 #include <cstdint>

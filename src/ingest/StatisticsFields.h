@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StatisticsNumber.h"
+#include "core/StatisticsNumber.h"
 
 #include <cstddef>
 #include <span>

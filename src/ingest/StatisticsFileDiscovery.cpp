@@ -1,9 +1,9 @@
 // Which files a path or a list names, and which reader reads each: the readers' claims on
 // names, their recognition of texts and the order of the files.
-#include "StatisticsFiles.h"
+#include "ingest/StatisticsFiles.h"
 
-#include "FileNames.h"
-#include "FileReading.h"
+#include "ingest/FileNames.h"
+#include "ingest/FileReading.h"
 
 #include <cmath>
 #include <limits>

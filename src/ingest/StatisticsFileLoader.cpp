@@ -1,11 +1,11 @@
-#include "StatisticsFileLoader.h"
+#include "ingest/StatisticsFileLoader.h"
 
-#include "FileNames.h"
-#include "FileReading.h"
-#include "GzipFile.h"
-#include "Platform.h"
-#include "TextDecoding.h"
-#include "ZipArchive.h"
+#include "core/Platform.h"
+#include "ingest/FileNames.h"
+#include "ingest/FileReading.h"
+#include "ingest/GzipFile.h"
+#include "ingest/TextDecoding.h"
+#include "ingest/ZipArchive.h"
 
 namespace {
 

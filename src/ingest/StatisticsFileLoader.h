@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LineList.h"
-#include "UnreadFile.h"
+#include "ingest/LineList.h"
+#include "ingest/UnreadFile.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,11 +1,11 @@
 // Reading one file into the store of its kind, and what that tells of the file.
-#include "StatisticsFiles.h"
+#include "ingest/StatisticsFiles.h"
 
-#include "FileNames.h"
-#include "FileReading.h"
-#include "StatisticsReadError.h"
-#include "StatisticsReaders.h"
-#include "StatisticsSink.h"
+#include "ingest/FileNames.h"
+#include "ingest/FileReading.h"
+#include "ingest/StatisticsReadError.h"
+#include "ingest/StatisticsReaders.h"
+#include "ingest/StatisticsSink.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,7 +1,7 @@
 // A reading limited to a span: which of a list's or a folder's files it reads.
-#include "StatisticsFiles.h"
+#include "ingest/StatisticsFiles.h"
 
-#include "FileReading.h"
+#include "ingest/FileReading.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "StatisticsFiles.h"
+#include "ingest/StatisticsFiles.h"
 
-#include "FileLoadQueue.h"
-#include "FileNames.h"
-#include "FileReading.h"
-#include "StatisticsReadError.h"
-#include "StatisticsReaders.h"
-#include "StatisticsSink.h"
+#include "ingest/FileLoadQueue.h"
+#include "ingest/FileNames.h"
+#include "ingest/FileReading.h"
+#include "ingest/StatisticsReadError.h"
+#include "ingest/StatisticsReaders.h"
+#include "ingest/StatisticsSink.h"
 
 #include <QFileInfo>
 

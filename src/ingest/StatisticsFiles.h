@@ -1,15 +1,15 @@
 #pragma once
 
-#include "FileOrder.h"
-#include "FileStamp.h"
-#include "LineList.h"
-#include "LoopStore.h"
-#include "NameClaim.h"
-#include "PeerRecordStore.h"
-#include "ReadingResult.h"
-#include "StatisticsFileLoader.h"
-#include "StatisticsReader.h"
-#include "UnreadFile.h"
+#include "ingest/FileOrder.h"
+#include "ingest/FileStamp.h"
+#include "ingest/LineList.h"
+#include "ingest/LoopStore.h"
+#include "ingest/NameClaim.h"
+#include "ingest/PeerRecordStore.h"
+#include "ingest/ReadingResult.h"
+#include "ingest/StatisticsFileLoader.h"
+#include "ingest/StatisticsReader.h"
+#include "ingest/UnreadFile.h"
 
 #include <QString>
 #include <QStringList>

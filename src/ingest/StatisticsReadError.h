@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UnreadFile.h"
+#include "ingest/UnreadFile.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,4 +1,4 @@
-#include "StatisticsReader.h"
+#include "ingest/StatisticsReader.h"
 
 std::optional<double> StatisticsReader::FirstTime(const LineList& lines) const
 {

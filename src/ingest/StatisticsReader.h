@@ -1,9 +1,9 @@
 #pragma once
 
-#include "FileOrder.h"
-#include "LineList.h"
-#include "NameClaim.h"
-#include "StatisticsSink.h"
+#include "ingest/FileOrder.h"
+#include "ingest/LineList.h"
+#include "ingest/NameClaim.h"
+#include "ingest/StatisticsSink.h"
 
 #include <QString>
 #include <QStringList>

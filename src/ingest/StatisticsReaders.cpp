@@ -1,8 +1,8 @@
-#include "StatisticsReaders.h"
+#include "ingest/StatisticsReaders.h"
 
-#include "ChronyLogReader.h"
-#include "NtpLoopstatsReader.h"
-#include "NtpPeerstatsReader.h"
+#include "ingest/ChronyLogReader.h"
+#include "ingest/NtpLoopstatsReader.h"
+#include "ingest/NtpPeerstatsReader.h"
 
 const StatisticsReader& NtpLoopstats()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StatisticsReader.h"
+#include "ingest/StatisticsReader.h"
 
 #include <vector>
 

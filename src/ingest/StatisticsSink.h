@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LoopStore.h"
-#include "PeerRecordStore.h"
+#include "ingest/LoopStore.h"
+#include "ingest/PeerRecordStore.h"
 
 class ReadingState;
 

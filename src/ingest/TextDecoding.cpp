@@ -1,4 +1,4 @@
-#include "TextDecoding.h"
+#include "ingest/TextDecoding.h"
 
 #include <QString>
 #include <QStringDecoder>

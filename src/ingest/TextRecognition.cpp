@@ -1,4 +1,4 @@
-#include "TextRecognition.h"
+#include "ingest/TextRecognition.h"
 
 namespace {
 

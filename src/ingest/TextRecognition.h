@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LineList.h"
+#include "ingest/LineList.h"
 
 #include <functional>
 #include <string_view>

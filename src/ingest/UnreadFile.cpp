@@ -1,7 +1,7 @@
-#include "UnreadFile.h"
+#include "ingest/UnreadFile.h"
 
-#include "EZDecompressionError.h"
-#include "StatisticsReadError.h"
+#include "ingest/EZDecompressionError.h"
+#include "ingest/StatisticsReadError.h"
 
 #include <zlib.h>
 

@@ -1,8 +1,8 @@
-#include "ZipArchive.h"
+#include "ingest/ZipArchive.h"
 
-#include "FileReading.h"
-#include "Platform.h"
-#include "StatisticsReadError.h"
+#include "core/Platform.h"
+#include "ingest/FileReading.h"
+#include "ingest/StatisticsReadError.h"
 
 #include <zip.h>
 

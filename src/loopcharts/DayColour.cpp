@@ -1,4 +1,4 @@
-#include "DayColour.h"
+#include "loopcharts/DayColour.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "HourBuckets.h"
+#include "loopcharts/HourBuckets.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "JitterScale.h"
+#include "loopcharts/JitterScale.h"
 
-#include "PlotWindow.h"
+#include "loopcharts/PlotWindow.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SettingCatalogue.h"
+#include "settings/SettingCatalogue.h"
 
 #include <cstdint>
 

@@ -1,16 +1,16 @@
-#include "LoopChartRebuild.h"
+#include "loopcharts/LoopChartRebuild.h"
 
-#include "DateTime.h"
-#include "DayColour.h"
-#include "HourBuckets.h"
-#include "JitterScale.h"
-#include "LoopStore.h"
-#include "MovingAverage.h"
-#include "OffsetScale.h"
-#include "PlotWindow.h"
-#include "PollInterval.h"
-#include "RebuildBusyScope.h"
-#include "TChart.h"
+#include "chart/TChart.h"
+#include "core/DateTime.h"
+#include "ingest/LoopStore.h"
+#include "loopcharts/DayColour.h"
+#include "loopcharts/HourBuckets.h"
+#include "loopcharts/JitterScale.h"
+#include "loopcharts/MovingAverage.h"
+#include "loopcharts/OffsetScale.h"
+#include "loopcharts/PlotWindow.h"
+#include "loopcharts/PollInterval.h"
+#include "loopcharts/RebuildBusyScope.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SettingCatalogue.h"
-#include "TLineSeries.h"
+#include "chart/TLineSeries.h"
+#include "settings/SettingCatalogue.h"
 
 #include <QString>
 #include <QStringList>

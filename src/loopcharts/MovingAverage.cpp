@@ -1,6 +1,6 @@
-#include "MovingAverage.h"
+#include "loopcharts/MovingAverage.h"
 
-#include "SharedWork.h"
+#include "core/SharedWork.h"
 
 #include <QThreadPool>
 

@@ -1,7 +1,7 @@
-#include "OffsetHistogramModel.h"
+#include "loopcharts/OffsetHistogramModel.h"
 
-#include "ChartDesign.h"
-#include "TFastLineSeries.h"
+#include "chart/ChartDesign.h"
+#include "chart/TFastLineSeries.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "OffsetHistogram.h"
-#include "TChart.h"
-#include "TLineSeries.h"
+#include "chart/TChart.h"
+#include "chart/TLineSeries.h"
+#include "loopcharts/OffsetHistogram.h"
 
 #include <memory>
 

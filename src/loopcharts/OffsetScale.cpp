@@ -1,4 +1,4 @@
-#include "OffsetScale.h"
+#include "loopcharts/OffsetScale.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "PlotWindow.h"
+#include "loopcharts/PlotWindow.h"
 
 PlotWindow FindPlotWindow(const double* times, std::int32_t count, int plotHours, bool cutToMaximum)
 {

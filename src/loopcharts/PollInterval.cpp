@@ -1,4 +1,4 @@
-#include "PollInterval.h"
+#include "loopcharts/PollInterval.h"
 
 std::optional<double> PollIntervalSeconds(std::int32_t exponent)
 {

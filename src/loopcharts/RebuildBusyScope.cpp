@@ -1,6 +1,6 @@
-#include "RebuildBusyScope.h"
+#include "loopcharts/RebuildBusyScope.h"
 
-#include "Platform.h"
+#include "core/Platform.h"
 
 #include <QCoreApplication>
 #include <QCursor>

@@ -1,4 +1,4 @@
-#include "PeerAccumulator.h"
+#include "peers/PeerAccumulator.h"
 
 #include <cmath>
 #include <limits>

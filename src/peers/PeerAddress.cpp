@@ -1,4 +1,4 @@
-#include "PeerAddress.h"
+#include "peers/PeerAddress.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "PeerAxisScale.h"
+#include "peers/PeerAxisScale.h"
 
-#include "SettingCatalogue.h"
+#include "settings/SettingCatalogue.h"
 
 #include <algorithm>
 #include <cmath>

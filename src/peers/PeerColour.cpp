@@ -1,4 +1,4 @@
-#include "PeerColour.h"
+#include "peers/PeerColour.h"
 
 #include <array>
 

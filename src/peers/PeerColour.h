@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChartColor.h"
+#include "chart/ChartColor.h"
 
 // The line colour of the peer with the given peer index; from the sixteenth peer on,
 // black.

@@ -1,6 +1,6 @@
-#include "PeerCounting.h"
+#include "peers/PeerCounting.h"
 
-#include "PeerAddress.h"
+#include "peers/PeerAddress.h"
 
 #include <algorithm>
 #include <limits>

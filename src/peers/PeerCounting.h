@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PeerRecordStore.h"
+#include "ingest/PeerRecordStore.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "PeerFilesHint.h"
+#include "peers/PeerFilesHint.h"
 
 QString PeerFilesHint(const QStringList& peerFilesRead)
 {

@@ -1,6 +1,6 @@
-#include "PeerLookup.h"
+#include "peers/PeerLookup.h"
 
-#include "PeerAddress.h"
+#include "peers/PeerAddress.h"
 
 #include <algorithm>
 

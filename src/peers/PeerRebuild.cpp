@@ -1,15 +1,15 @@
-#include "PeerRebuild.h"
+#include "peers/PeerRebuild.h"
 
-#include "PeerAccumulator.h"
-#include "PeerColour.h"
-#include "PeerCounting.h"
-#include "PeerLookup.h"
-#include "PeerRebuildRecords.h"
-#include "PeerSeriesBuilder.h"
-#include "PeerThreshold.h"
-#include "PeerTimeAxisTitle.h"
-#include "SharedWork.h"
-#include "TChart.h"
+#include "chart/TChart.h"
+#include "core/SharedWork.h"
+#include "peers/PeerAccumulator.h"
+#include "peers/PeerColour.h"
+#include "peers/PeerCounting.h"
+#include "peers/PeerLookup.h"
+#include "peers/PeerRebuildRecords.h"
+#include "peers/PeerSeriesBuilder.h"
+#include "peers/PeerThreshold.h"
+#include "peers/PeerTimeAxisTitle.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "PeerAxisScale.h"
-#include "PeerRecordStore.h"
-#include "PeerSortState.h"
-#include "PeerStore.h"
-#include "PeerTable.h"
+#include "ingest/PeerRecordStore.h"
+#include "peers/PeerAxisScale.h"
+#include "peers/PeerSortState.h"
+#include "peers/PeerStore.h"
+#include "peers/PeerTable.h"
 
 #include <QLocale>
 #include <QString>

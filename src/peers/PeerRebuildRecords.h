@@ -1,10 +1,10 @@
 #pragma once
 
-#include "PeerAccumulator.h"
-#include "PeerLookup.h"
-#include "PeerRebuild.h"
-#include "PeerRecordStore.h"
-#include "PeerThreshold.h"
+#include "ingest/PeerRecordStore.h"
+#include "peers/PeerAccumulator.h"
+#include "peers/PeerLookup.h"
+#include "peers/PeerRebuild.h"
+#include "peers/PeerThreshold.h"
 
 #include <algorithm>
 #include <array>

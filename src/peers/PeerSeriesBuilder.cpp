@@ -1,4 +1,4 @@
-#include "PeerSeriesBuilder.h"
+#include "peers/PeerSeriesBuilder.h"
 
 #include <QtGlobal>
 

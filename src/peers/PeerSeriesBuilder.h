@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChartColor.h"
-#include "TLineSeries.h"
+#include "chart/ChartColor.h"
+#include "chart/TLineSeries.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "PeerSortState.h"
+#include "peers/PeerSortState.h"
 
 void PeerSortState::Click(std::int32_t column)
 {

@@ -1,6 +1,6 @@
-#include "PeerTable.h"
+#include "peers/PeerTable.h"
 
-#include "TableImage.h"
+#include "chart/TableImage.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PeerAccumulator.h"
-#include "PeerSortState.h"
+#include "peers/PeerAccumulator.h"
+#include "peers/PeerSortState.h"
 
 #include <QLocale>
 #include <QString>

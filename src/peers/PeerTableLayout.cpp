@@ -1,4 +1,4 @@
-#include "PeerTableLayout.h"
+#include "peers/PeerTableLayout.h"
 
 #include <QFontMetrics>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PeerTable.h"
-#include "TableImage.h"
+#include "chart/TableImage.h"
+#include "peers/PeerTable.h"
 
 #include <QFont>
 #include <QImage>

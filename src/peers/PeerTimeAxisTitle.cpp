@@ -1,6 +1,6 @@
-#include "PeerTimeAxisTitle.h"
+#include "peers/PeerTimeAxisTitle.h"
 
-#include "DateTime.h"
+#include "core/DateTime.h"
 
 #include <cmath>
 

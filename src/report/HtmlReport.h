@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DocumentSettings.h"
-#include "RowImageFile.h"
+#include "document/DocumentSettings.h"
+#include "report/RowImageFile.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,15 +1,15 @@
-#include "ReportExtraCharts.h"
+#include "report/ReportExtraCharts.h"
 
-#include "ChartCatalogue.h"
-#include "ChartImageSaving.h"
-#include "ChartRenderer.h"
-#include "DocumentImages.h"
-#include "ReportStatsRow.h"
-#include "ReportTexts.h"
-#include "SaveImageFile.h"
-#include "StatisticsDocument.h"
-#include "SvgImageFile.h"
-#include "TLineSeries.h"
+#include "chart/ChartRenderer.h"
+#include "chart/TLineSeries.h"
+#include "document/ChartCatalogue.h"
+#include "document/ChartImageSaving.h"
+#include "document/DocumentImages.h"
+#include "document/StatisticsDocument.h"
+#include "export/SaveImageFile.h"
+#include "report/ReportStatsRow.h"
+#include "report/ReportTexts.h"
+#include "report/SvgImageFile.h"
 
 #include <QPainter>
 

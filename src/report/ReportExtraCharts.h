@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RowImageFile.h"
+#include "report/RowImageFile.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "ReportHtml.h"
+#include "report/ReportHtml.h"
 
-#include "ReportPage.h"
-#include "ReportTexts.h"
+#include "report/ReportPage.h"
+#include "report/ReportTexts.h"
 
 #include <QUrl>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ReportTable.h"
-#include "ReportTexts.h"
+#include "report/ReportTable.h"
+#include "report/ReportTexts.h"
 
 #include <QSize>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "ReportSources.h"
+#include "report/ReportSources.h"
 
-#include "DateTime.h"
-#include "StatisticsDocument.h"
-#include "StatisticsReaders.h"
+#include "core/DateTime.h"
+#include "document/StatisticsDocument.h"
+#include "ingest/StatisticsReaders.h"
 
 #include <QDir>
 #include <QFileInfo>

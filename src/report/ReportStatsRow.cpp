@@ -1,10 +1,10 @@
-#include "ReportStatsRow.h"
+#include "report/ReportStatsRow.h"
 
-#include "AnalysisSummary.h"
-#include "ChartCatalogue.h"
-#include "ReportSources.h"
-#include "StatisticsDocument.h"
-#include "TChartSeries.h"
+#include "chart/TChartSeries.h"
+#include "document/AnalysisSummary.h"
+#include "document/ChartCatalogue.h"
+#include "document/StatisticsDocument.h"
+#include "report/ReportSources.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PercentileSummary.h"
+#include "analysis/PercentileSummary.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "ReportSummary.h"
+#include "report/ReportSummary.h"
 
-#include "AnalysisSummary.h"
+#include "document/AnalysisSummary.h"
 
 std::optional<ReportTable> ReportSummaryTable(StatisticsDocument& document)
 {

@@ -1,6 +1,6 @@
-#include "ReportTexts.h"
+#include "report/ReportTexts.h"
 
-#include "ChartCatalogue.h"
+#include "document/ChartCatalogue.h"
 
 QString PeerBandExplanation(const ReportWording&)
 {

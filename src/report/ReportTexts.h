@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChartExplanations.h"
+#include "document/ChartExplanations.h"
 
 #include <QString>
 

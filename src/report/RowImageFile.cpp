@@ -1,11 +1,11 @@
-#include "RowImageFile.h"
+#include "report/RowImageFile.h"
 
-#include "ChartImageSaving.h"
-#include "ChartRenderer.h"
-#include "DocumentImages.h"
-#include "SaveImageFile.h"
-#include "StatisticsDocument.h"
-#include "SvgImageFile.h"
+#include "chart/ChartRenderer.h"
+#include "document/ChartImageSaving.h"
+#include "document/DocumentImages.h"
+#include "document/StatisticsDocument.h"
+#include "export/SaveImageFile.h"
+#include "report/SvgImageFile.h"
 
 #include <QPainter>
 

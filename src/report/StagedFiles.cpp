@@ -1,6 +1,6 @@
-#include "StagedFiles.h"
+#include "report/StagedFiles.h"
 
-#include "Platform.h"
+#include "core/Platform.h"
 
 #include <QDateTime>
 #include <QDir>

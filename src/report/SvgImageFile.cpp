@@ -1,4 +1,4 @@
-#include "SvgImageFile.h"
+#include "report/SvgImageFile.h"
 
 #include <QBuffer>
 #include <QImage>

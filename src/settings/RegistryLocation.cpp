@@ -1,4 +1,4 @@
-#include "RegistryLocation.h"
+#include "settings/RegistryLocation.h"
 
 #include <QCoreApplication>
 #include <QDir>

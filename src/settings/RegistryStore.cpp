@@ -1,8 +1,8 @@
-#include "RegistryStore.h"
+#include "settings/RegistryStore.h"
 
-#include "RegistryDocument.h"
-#include "RegistryLocation.h"
-#include "StoreFileLock.h"
+#include "settings/RegistryDocument.h"
+#include "settings/RegistryLocation.h"
+#include "settings/StoreFileLock.h"
 
 #include <QDateTime>
 #include <QDir>

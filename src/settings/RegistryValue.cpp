@@ -1,4 +1,4 @@
-#include "RegistryValue.h"
+#include "settings/RegistryValue.h"
 
 RegistryValue RegistryValue::Dword(std::uint32_t number)
 {

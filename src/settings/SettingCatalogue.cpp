@@ -1,7 +1,7 @@
-#include "SettingCatalogue.h"
+#include "settings/SettingCatalogue.h"
 
-#include "RegistryLocation.h"
-#include "RegistryStore.h"
+#include "settings/RegistryLocation.h"
+#include "settings/RegistryStore.h"
 
 namespace {
 

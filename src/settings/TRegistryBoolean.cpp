@@ -1,6 +1,6 @@
-#include "TRegistryBoolean.h"
+#include "settings/TRegistryBoolean.h"
 
-#include "RegistryStore.h"
+#include "settings/RegistryStore.h"
 
 TRegistryBoolean::TRegistryBoolean(const QString& valueName, bool defaultValue)
     : TRegistryVariable(valueName)

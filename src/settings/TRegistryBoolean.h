@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TRegistryVariable.h"
+#include "settings/TRegistryVariable.h"
 
 // A boolean setting, stored as a DWORD 1 or 0. Any non-zero stored number reads as
 // true (and is written back as 1); a value of another type reads as absent.

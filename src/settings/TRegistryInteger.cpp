@@ -1,6 +1,6 @@
-#include "TRegistryInteger.h"
+#include "settings/TRegistryInteger.h"
 
-#include "RegistryStore.h"
+#include "settings/RegistryStore.h"
 
 TRegistryInteger::TRegistryInteger(const QString& valueName, std::int32_t defaultValue)
     : TRegistryVariable(valueName)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TRegistryVariable.h"
+#include "settings/TRegistryVariable.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "TRegistryString.h"
+#include "settings/TRegistryString.h"
 
-#include "RegistryStore.h"
+#include "settings/RegistryStore.h"
 
 TRegistryString::TRegistryString(const QString& valueName, const QString& defaultValue)
     : TRegistryVariable(valueName)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TRegistryVariable.h"
+#include "settings/TRegistryVariable.h"
 
 // A text setting, stored as REG_SZ. Reads REG_SZ and REG_EXPAND_SZ (verbatim, variable
 // references unexpanded); a stored text ends at its first NUL.

@@ -1,6 +1,6 @@
-#include "TRegistryVariable.h"
+#include "settings/TRegistryVariable.h"
 
-#include "RegistryLocation.h"
+#include "settings/RegistryLocation.h"
 
 TRegistryVariable::TRegistryVariable(const QString& valueName)
     : valueName_(valueName)

@@ -1,5 +1,5 @@
-#include "ClockStability.h"
 #include "StableTable.h"
+#include "analysis/ClockStability.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ChiSquared.h"
-#include "DegreesOfFreedom.h"
 #include "StableTable.h"
+#include "analysis/ChiSquared.h"
+#include "analysis/DegreesOfFreedom.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "NoiseIdentification.h"
 #include "StableTable.h"
+#include "analysis/NoiseIdentification.h"
 
 #include <gtest/gtest.h>
 

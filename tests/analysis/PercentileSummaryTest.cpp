@@ -1,4 +1,4 @@
-#include "PercentileSummary.h"
+#include "analysis/PercentileSummary.h"
 
 #include <gtest/gtest.h>
 

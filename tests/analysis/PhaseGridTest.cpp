@@ -1,4 +1,4 @@
-#include "PhaseGrid.h"
+#include "analysis/PhaseGrid.h"
 
 #include <gtest/gtest.h>
 

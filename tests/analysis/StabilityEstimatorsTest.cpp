@@ -1,4 +1,4 @@
-#include "StabilityEstimators.h"
+#include "analysis/StabilityEstimators.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // "Copy data" in the charts' context menus of the real main window, offscreen.
-#include "AnalysisPage.h"
-#include "ChartCsv.h"
-#include "TChartView.h"
-#include "TFormHistogram.h"
-#include "TFormTallimer.h"
+#include "app/TFormTallimer.h"
+#include "export/ChartCsv.h"
+#include "gui/AnalysisPage.h"
+#include "gui/TChartView.h"
+#include "gui/TFormHistogram.h"
 
 #include <QAction>
 #include <QClipboard>

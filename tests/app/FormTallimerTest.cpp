@@ -1,20 +1,20 @@
 // The main window, driven as a user would drive it: started on a command line, pages
 // switched, keys pressed, spinners clicked, files dropped, settings kept between runs.
-#include "TFormTallimer.h"
-#include "TSummaryGrid.h"
 #include "WindowTestSupport.h"
+#include "app/TFormTallimer.h"
+#include "gui/TSummaryGrid.h"
 
-#include "TFormSelectPeers.h"
-#include "TPeerStatsGrid.h"
+#include "gui/TFormSelectPeers.h"
+#include "gui/TPeerStatsGrid.h"
 
-#include "TChartView.h"
+#include "gui/TChartView.h"
 
-#include "TRegistryBoolean.h"
-#include "TRegistryString.h"
-#include "TkstCheckBox.h"
-#include "TkstComboBox.h"
-#include "TkstLabeledEdit.h"
-#include "TkstUpDown.h"
+#include "gui/TkstCheckBox.h"
+#include "gui/TkstComboBox.h"
+#include "gui/TkstLabeledEdit.h"
+#include "gui/TkstUpDown.h"
+#include "settings/TRegistryBoolean.h"
+#include "settings/TRegistryString.h"
 
 #include <QDir>
 #include <QDropEvent>

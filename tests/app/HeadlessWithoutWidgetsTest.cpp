@@ -1,8 +1,8 @@
 // A run without a display writes its files from the statistics document under a plain
 // GUI application: were any widget made, the toolkit would stop the process, since
 // widgets need the widget application this run never creates.
-#include "HeadlessRun.h"
-#include "LongOptions.h"
+#include "app/HeadlessRun.h"
+#include "app/LongOptions.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "LongOptions.h"
-#include "SettingCatalogue.h"
+#include "app/LongOptions.h"
+#include "settings/SettingCatalogue.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,13 +1,13 @@
 // "Save" on the real main window: which files it writes, how they are named, where they
 // go when the statistics folder cannot take them, and how it leaves the pages.
-#include "TFormTallimer.h"
 #include "WindowTestSupport.h"
+#include "app/TFormTallimer.h"
 
-#include "TChartView.h"
-#include "TPeerStatsGrid.h"
-#include "TRegistryBoolean.h"
-#include "TkstCheckBox.h"
-#include "TkstUpDown.h"
+#include "gui/TChartView.h"
+#include "gui/TPeerStatsGrid.h"
+#include "gui/TkstCheckBox.h"
+#include "gui/TkstUpDown.h"
+#include "settings/TRegistryBoolean.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "AutoUpdateChoice.h"
-#include "CommandLine.h"
-#include "TimeZoneQuery.h"
+#include "document/CommandLine.h"
+#include "document/TimeZoneQuery.h"
+#include "gui/AutoUpdateChoice.h"
 
 #include <gtest/gtest.h>
 

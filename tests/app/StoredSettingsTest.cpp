@@ -1,15 +1,15 @@
 // The settings as the run without a window reads them from the store, and as the window's
 // controls show them: both from the one table, with every stored name and form a user's
 // store already holds read as before.
-#include "StoredSettings.h"
-#include "AutoUpdateChoice.h"
-#include "BottomBar.h"
-#include "ChartAreaSize.h"
 #include "ConfigHome.h"
-#include "LongOptions.h"
-#include "TPersistentControl.h"
-#include "TkstUpDown.h"
 #include "WindowTestSupport.h"
+#include "app/ChartAreaSize.h"
+#include "app/LongOptions.h"
+#include "app/StoredSettings.h"
+#include "gui/AutoUpdateChoice.h"
+#include "gui/BottomBar.h"
+#include "gui/TPersistentControl.h"
+#include "gui/TkstUpDown.h"
 
 #include <QTemporaryDir>
 

@@ -1,12 +1,12 @@
 // What the window offers beyond its charts: "Open folder…" and the charts' word when
 // nothing is loaded, the files it could not read and why, a series hidden from its
 // legend, and the "Gaps as breaks" choice.
-#include "ChartLayout.h"
-#include "ChartCatalogue.h"
-#include "StoredSettings.h"
-#include "TChartView.h"
-#include "TkstCheckBox.h"
 #include "WindowTestSupport.h"
+#include "app/StoredSettings.h"
+#include "chart/ChartLayout.h"
+#include "document/ChartCatalogue.h"
+#include "gui/TChartView.h"
+#include "gui/TkstCheckBox.h"
 
 #include <QAction>
 #include <QDir>

@@ -3,13 +3,13 @@
 // What the tests of the real main window share: a window whose questions to the user
 // the test answers, statistics text of one day, and the start of a window on a command
 // line.
-#include "AnalysisPage.h"
-#include "BottomBar.h"
-#include "LoopPage.h"
-#include "PeerPage.h"
-#include "SetupPage.h"
-#include "TFormTallimer.h"
-#include "TRegistryBoolean.h"
+#include "app/TFormTallimer.h"
+#include "gui/AnalysisPage.h"
+#include "gui/BottomBar.h"
+#include "gui/LoopPage.h"
+#include "gui/PeerPage.h"
+#include "gui/SetupPage.h"
+#include "settings/TRegistryBoolean.h"
 
 #include <QByteArray>
 #include <QDir>

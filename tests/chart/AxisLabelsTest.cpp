@@ -1,6 +1,6 @@
-#include "AxisTicks.h"
-#include "ChartLayout.h"
-#include "ValueFormat.h"
+#include "chart/AxisTicks.h"
+#include "chart/ChartLayout.h"
+#include "chart/ValueFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "AxisException.h"
-#include "AxisScale.h"
-#include "ChartDesign.h"
-#include "LegendEntries.h"
-#include "SeriesPalette.h"
-#include "TChart.h"
-#include "TErrorBarSeries.h"
-#include "TFastLineSeries.h"
-#include "TLineSeries.h"
+#include "chart/AxisException.h"
+#include "chart/AxisScale.h"
+#include "chart/ChartDesign.h"
+#include "chart/LegendEntries.h"
+#include "chart/SeriesPalette.h"
+#include "chart/TChart.h"
+#include "chart/TErrorBarSeries.h"
+#include "chart/TFastLineSeries.h"
+#include "chart/TLineSeries.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "PolylineColumns.h"
+#include "chart/PolylineColumns.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "ChartRenderer.h"
 #include "SampleCharts.h"
-#include "TChart.h"
+#include "chart/ChartRenderer.h"
+#include "chart/TChart.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,11 +1,11 @@
-#include "ChartCatalogue.h"
-#include "ChartLayout.h"
-#include "ChartRenderer.h"
-#include "NearestPoint.h"
 #include "SampleCharts.h"
-#include "TChart.h"
-#include "TErrorBarSeries.h"
-#include "TLineSeries.h"
+#include "chart/ChartLayout.h"
+#include "chart/ChartRenderer.h"
+#include "chart/NearestPoint.h"
+#include "chart/TChart.h"
+#include "chart/TErrorBarSeries.h"
+#include "chart/TLineSeries.h"
+#include "document/ChartCatalogue.h"
 
 #include <QGuiApplication>
 #include <QImage>

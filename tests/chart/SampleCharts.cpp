@@ -1,6 +1,6 @@
 #include "SampleCharts.h"
 
-#include "TLineSeries.h"
+#include "chart/TLineSeries.h"
 
 #include <cmath>
 #include <memory>

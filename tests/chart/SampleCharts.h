@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChartCatalogue.h"
-#include "TChart.h"
+#include "chart/TChart.h"
+#include "document/ChartCatalogue.h"
 
 // Charts filled with made-up data of the shapes the program draws, for render tests,
 // sample images and benchmarks.

@@ -1,5 +1,5 @@
-#include "DateTime.h"
-#include "DateTimeFormat.h"
+#include "core/DateTime.h"
+#include "core/DateTimeFormat.h"
 
 #include <QLocale>
 #include <QTimeZone>

@@ -1,7 +1,7 @@
 // Columns that grow in place: from heap blocks into mappings of their own and on by
 // remapping, keeping every value, through copies, moves and cuts; and the allocator that
 // gives long lists such mappings.
-#include "MappedColumn.h"
+#include "core/MappedColumn.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The calls to the system: a file's identity across appending and replacing, reading
 // what is there without waiting, exclusive locks, and mappings that keep their contents
 // and alignment as they grow.
-#include "Platform.h"
+#include "core/Platform.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "SharedWork.h"
+#include "core/SharedWork.h"
 
 #include <gtest/gtest.h>
 

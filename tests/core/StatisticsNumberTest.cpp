@@ -1,4 +1,4 @@
-#include "StatisticsNumber.h"
+#include "core/StatisticsNumber.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The Analysis page without a window: the stability chart from a known loop window, the
 // summary rows and cells, their CSV, and inputs that give too little to estimate.
-#include "AnalysisSamples.h"
-#include "AnalysisSummary.h"
-#include "LoopStore.h"
-#include "StabilityChart.h"
-#include "TChart.h"
-#include "TErrorBarSeries.h"
+#include "chart/TChart.h"
+#include "chart/TErrorBarSeries.h"
+#include "document/AnalysisSamples.h"
+#include "document/AnalysisSummary.h"
+#include "document/StabilityChart.h"
+#include "ingest/LoopStore.h"
 
 #include <QLocale>
 

@@ -1,12 +1,12 @@
 // The chart catalogue: one row per chart with its names, design, what fills it, its data
 // layout and the report's words; and builders, which draw from one document or several.
-#include "ChartCatalogue.h"
-#include "ChartDataExport.h"
 #include "StatGenParams.h"
 #include "StatisticsDirectoryWriter.h"
-#include "StatisticsDocument.h"
-#include "TFastLineSeries.h"
-#include "TLineSeries.h"
+#include "chart/TFastLineSeries.h"
+#include "chart/TLineSeries.h"
+#include "document/ChartCatalogue.h"
+#include "document/ChartDataExport.h"
+#include "document/StatisticsDocument.h"
 
 #include <QFile>
 #include <QLocale>

@@ -1,10 +1,10 @@
-#include "ChartImageSaving.h"
-#include "ChartImageHost.h"
-#include "DirectoryAccess.h"
-#include "ImageFileNaming.h"
 #include "PngInspection.h"
-#include "RedirectedImageHost.h"
-#include "SaveImageFile.h"
+#include "document/ChartImageHost.h"
+#include "document/ChartImageSaving.h"
+#include "document/RedirectedImageHost.h"
+#include "export/DirectoryAccess.h"
+#include "export/ImageFileNaming.h"
+#include "export/SaveImageFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The document on chronyd's logs (examples/chrony: three days, rotated): every loop chart,
 // the peer table and the four peer charts are filled, as for ntpd's statistics.
-#include "StatisticsDocument.h"
+#include "document/StatisticsDocument.h"
 
 #include <QLocale>
 

@@ -2,9 +2,9 @@
 // chosen and applied alike to every time stamp the rebuilds draw. Asia/Kolkata is half
 // an hour off the whole hours, and in 1943 it was an hour further ahead still (war time):
 // a time stamp converted on its own would show that hour, the one bias does not.
-#include "DateTime.h"
-#include "LoopChartRebuild.h"
-#include "StatisticsDocument.h"
+#include "core/DateTime.h"
+#include "document/StatisticsDocument.h"
+#include "loopcharts/LoopChartRebuild.h"
 
 #include <QByteArray>
 #include <QDir>

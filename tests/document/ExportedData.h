@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChartDataExport.h"
-#include "StatisticsDocument.h"
+#include "document/ChartDataExport.h"
+#include "document/StatisticsDocument.h"
 
 #include <QFile>
 #include <QFileInfo>

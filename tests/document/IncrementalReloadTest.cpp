@@ -2,11 +2,11 @@
 // statistics files, a reload gives exactly what reading the changed directory afresh
 // gives, both in the reading's state and in every exported chart's data.
 #include "ExportedData.h"
-#include "FileStamp.h"
 #include "StatGenParams.h"
 #include "StatisticsDirectoryWriter.h"
-#include "StatisticsDocument.h"
-#include "StatisticsFiles.h"
+#include "document/StatisticsDocument.h"
+#include "ingest/FileStamp.h"
+#include "ingest/StatisticsFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,10 +2,10 @@
 // that cover the span are read, and what they give inside the span is what a reading of
 // every file gives there, for ntpd's statistics and chronyd's rotated logs alike.
 #include "ChronyLogGenerator.h"
-#include "FileNames.h"
 #include "StatGenParams.h"
 #include "StatisticsDirectoryWriter.h"
-#include "StatisticsDocument.h"
+#include "document/StatisticsDocument.h"
+#include "ingest/FileNames.h"
 
 #include <QDir>
 #include <QFile>

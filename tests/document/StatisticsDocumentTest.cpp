@@ -1,10 +1,10 @@
 // The statistics document without any window: the chart catalogue, loading and both
 // rebuilds, and the images and data written from its models.
-#include "StatisticsDocument.h"
-#include "ChartDataExport.h"
-#include "ChartImageSaving.h"
-#include "DocumentImages.h"
-#include "RedirectedImageHost.h"
+#include "document/ChartDataExport.h"
+#include "document/ChartImageSaving.h"
+#include "document/DocumentImages.h"
+#include "document/RedirectedImageHost.h"
+#include "document/StatisticsDocument.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "ExportedData.h"
 #include "StatGenParams.h"
 #include "StatisticsDirectoryWriter.h"
-#include "StatisticsDocument.h"
+#include "document/StatisticsDocument.h"
 
 #include <QFile>
 #include <QLocale>

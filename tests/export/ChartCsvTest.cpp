@@ -1,7 +1,7 @@
-#include "ChartCsv.h"
+#include "export/ChartCsv.h"
 
-#include "TChart.h"
-#include "TLineSeries.h"
+#include "chart/TChart.h"
+#include "chart/TLineSeries.h"
 
 #include <QFile>
 #include <QLocale>

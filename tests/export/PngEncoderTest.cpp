@@ -1,7 +1,7 @@
 #include "PngInspection.h"
-#include "PngError.h"
-#include "TPngImage.h"
-#include "WritePngFile.h"
+#include "export/PngError.h"
+#include "export/TPngImage.h"
+#include "export/WritePngFile.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "ChartLayout.h"
-#include "TChartView.h"
-#include "TLineSeries.h"
+#include "chart/ChartLayout.h"
+#include "chart/TLineSeries.h"
+#include "gui/TChartView.h"
 
 #include <QApplication>
 #include <QMenu>

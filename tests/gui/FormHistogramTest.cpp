@@ -1,8 +1,8 @@
-#include "PopupMenuShowHisto.h"
-#include "TFormHistogram.h"
+#include "gui/PopupMenuShowHisto.h"
+#include "gui/TFormHistogram.h"
 
-#include "TChart.h"
-#include "TChartView.h"
+#include "chart/TChart.h"
+#include "gui/TChartView.h"
 
 #include <QAction>
 #include <QApplication>

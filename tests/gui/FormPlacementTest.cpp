@@ -1,6 +1,6 @@
 #include "ConfigHome.h"
-#include "RegistryStore.h"
-#include "TRegistryFormInfo.h"
+#include "gui/TRegistryFormInfo.h"
+#include "settings/RegistryStore.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "LoopStoreBuilder.h"
 
-#include "TChartView.h"
+#include "gui/TChartView.h"
 
 #include <QImage>
 #include <QLocale>

@@ -1,16 +1,16 @@
 // The window's pages and bottom bar on their own: what each makes of the chart pages it
 // is given, the spinners that speak only for the user, where "Clip offsets" sits and how
 // the bar lays out its controls.
-#include "AnalysisPage.h"
-#include "BottomBar.h"
-#include "LoopPage.h"
-#include "PeerPage.h"
-#include "TChart.h"
-#include "TChartView.h"
-#include "TPeerStatsGrid.h"
-#include "TSummaryGrid.h"
-#include "TkstCheckBox.h"
-#include "TkstUpDown.h"
+#include "chart/TChart.h"
+#include "gui/AnalysisPage.h"
+#include "gui/BottomBar.h"
+#include "gui/LoopPage.h"
+#include "gui/PeerPage.h"
+#include "gui/TChartView.h"
+#include "gui/TPeerStatsGrid.h"
+#include "gui/TSummaryGrid.h"
+#include "gui/TkstCheckBox.h"
+#include "gui/TkstUpDown.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -107,7 +107,7 @@ TEST(PagesTest, EachPageMakesItsTabsInOrderWithTheirControlsAndOpensWhereTheWind
     EXPECT_TRUE(analysis.StabilityCurrent());
 }
 
-TEST(PagesTest, AChartTableWithoutTheSpecialChartsGivesPagesWithoutTheirControls)
+TEST(PagesTest, ACatalogueWithoutTheSpecialChartsGivesPagesWithoutTheirControls)
 {
     Models models;
     const LoopPage loop({ models.Chart("TabSheetFrequency", "ChartFrequency") });

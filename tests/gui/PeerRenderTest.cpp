@@ -1,15 +1,15 @@
 // The peer pages drawn from generated statistics: every peer's colour reaches the
 // image. With TALLIMER_SAMPLE_DIR set, the table and the four charts are also saved
 // there as PNG files to look at.
-#include "ChartCatalogue.h"
-#include "ChartRenderer.h"
-#include "LineList.h"
-#include "PeerColour.h"
-#include "PeerRebuild.h"
 #include "StatisticsGenerator.h"
-#include "TChart.h"
-#include "TFormSelectPeers.h"
-#include "TPeerStatsGrid.h"
+#include "chart/ChartRenderer.h"
+#include "chart/TChart.h"
+#include "document/ChartCatalogue.h"
+#include "gui/TFormSelectPeers.h"
+#include "gui/TPeerStatsGrid.h"
+#include "ingest/LineList.h"
+#include "peers/PeerColour.h"
+#include "peers/PeerRebuild.h"
 
 #include <QDir>
 #include <QImage>

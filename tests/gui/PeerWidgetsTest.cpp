@@ -1,7 +1,7 @@
 // The peer table widget, the selection dialog and the charts' right-click handler.
-#include "PeerContextPopup.h"
-#include "TFormSelectPeers.h"
-#include "TPeerStatsGrid.h"
+#include "gui/PeerContextPopup.h"
+#include "gui/TFormSelectPeers.h"
+#include "gui/TPeerStatsGrid.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

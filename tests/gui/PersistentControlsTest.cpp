@@ -1,10 +1,10 @@
 #include "ConfigHome.h"
-#include "RegistryStore.h"
-#include "TPersistentControl.h"
-#include "TkstCheckBox.h"
-#include "TkstComboBox.h"
-#include "TkstLabeledEdit.h"
-#include "TkstUpDown.h"
+#include "gui/TPersistentControl.h"
+#include "gui/TkstCheckBox.h"
+#include "gui/TkstComboBox.h"
+#include "gui/TkstLabeledEdit.h"
+#include "gui/TkstUpDown.h"
+#include "settings/RegistryStore.h"
 
 #include <QApplication>
 #include <QFocusEvent>

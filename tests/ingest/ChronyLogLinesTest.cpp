@@ -1,5 +1,5 @@
-#include "ChronyLogLines.h"
 #include "ChronyLogGenerator.h"
+#include "ingest/ChronyLogLines.h"
 
 #include <gtest/gtest.h>
 

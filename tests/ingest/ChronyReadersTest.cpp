@@ -3,16 +3,16 @@
 // of each log (signs, units, the poll and jitter lookups, banners, unsynchronised and
 // damaged lines).
 #include "ChronyLogGenerator.h"
-#include "ChronyLogReader.h"
-#include "ChronyLogSet.h"
-#include "DateTime.h"
-#include "FileNames.h"
 #include "IngestTestFiles.h"
-#include "PeerRecordStore.h"
 #include "StatGenParams.h"
-#include "StatisticsFiles.h"
-#include "StatisticsNumber.h"
-#include "StatisticsReaders.h"
+#include "core/DateTime.h"
+#include "core/StatisticsNumber.h"
+#include "ingest/ChronyLogReader.h"
+#include "ingest/ChronyLogSet.h"
+#include "ingest/FileNames.h"
+#include "ingest/PeerRecordStore.h"
+#include "ingest/StatisticsFiles.h"
+#include "ingest/StatisticsReaders.h"
 
 #include <QDir>
 #include <QFile>

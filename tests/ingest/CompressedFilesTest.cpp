@@ -1,10 +1,10 @@
-#include "EZDecompressionError.h"
-#include "GzipFile.h"
 #include "IngestTestFiles.h"
-#include "StatisticsFileLoader.h"
-#include "StatisticsFiles.h"
-#include "StatisticsReadError.h"
-#include "StatisticsReaders.h"
+#include "ingest/EZDecompressionError.h"
+#include "ingest/GzipFile.h"
+#include "ingest/StatisticsFileLoader.h"
+#include "ingest/StatisticsFiles.h"
+#include "ingest/StatisticsReadError.h"
+#include "ingest/StatisticsReaders.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // Captions carry the latest time stamp as a date and time; the day-number scale and the
 // formatter themselves are tested with the core library.
-#include "DateTime.h"
-#include "Captions.h"
+#include "core/DateTime.h"
+#include "ingest/Captions.h"
 
 #include <QLocale>
 

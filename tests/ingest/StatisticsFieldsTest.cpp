@@ -1,6 +1,6 @@
-#include "StatisticsFields.h"
-#include "DateTime.h"
-#include "LoopLineParser.h"
+#include "core/DateTime.h"
+#include "ingest/LoopLineParser.h"
+#include "ingest/StatisticsFields.h"
 
 #include <gtest/gtest.h>
 

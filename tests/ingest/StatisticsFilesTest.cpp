@@ -1,13 +1,13 @@
-#include "StatisticsFiles.h"
-#include "Captions.h"
-#include "DateTime.h"
-#include "FileNames.h"
 #include "IngestTestFiles.h"
 #include "StatGenParams.h"
 #include "StatisticsDirectoryWriter.h"
 #include "StatisticsGenerator.h"
-#include "StatisticsReaders.h"
 #include "TallimerVersion.h"
+#include "core/DateTime.h"
+#include "ingest/Captions.h"
+#include "ingest/FileNames.h"
+#include "ingest/StatisticsFiles.h"
+#include "ingest/StatisticsReaders.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
 // The readers behind discovery: which names each claims and in what order they are read,
 // which texts each recognises, and how discovery hands files to them.
 
-#include "StatisticsReaders.h"
-#include "FileNames.h"
 #include "IngestTestFiles.h"
-#include "LoopLineParser.h"
-#include "LoopLinesReader.h"
 #include "StatGenParams.h"
-#include "StatisticsFiles.h"
+#include "ingest/FileNames.h"
+#include "ingest/LoopLineParser.h"
+#include "ingest/LoopLinesReader.h"
+#include "ingest/StatisticsFiles.h"
+#include "ingest/StatisticsReaders.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "LineList.h"
-#include "TextDecoding.h"
+#include "ingest/LineList.h"
+#include "ingest/TextDecoding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "JitterScale.h"
+#include "loopcharts/JitterScale.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "LoopStoreBuilder.h"
 
-#include "OffsetHistogram.h"
-#include "TLineSeries.h"
+#include "chart/TLineSeries.h"
+#include "loopcharts/OffsetHistogram.h"
 
 #include <QLocale>
 

@@ -1,4 +1,4 @@
-#include "MovingAverage.h"
+#include "loopcharts/MovingAverage.h"
 
 #include <QThreadPool>
 

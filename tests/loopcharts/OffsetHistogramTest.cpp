@@ -1,4 +1,4 @@
-#include "OffsetHistogram.h"
+#include "loopcharts/OffsetHistogram.h"
 
 #include <QLocale>
 

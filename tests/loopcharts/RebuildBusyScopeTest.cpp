@@ -1,4 +1,4 @@
-#include "RebuildBusyScope.h"
+#include "loopcharts/RebuildBusyScope.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,12 +1,12 @@
 // Renders the seven loop charts and the offset histogram of a statistics directory to PNG
 // files, so their look can be checked by eye: loopcharts_render_samples <stats dir> <out dir>
 
-#include "ChartCatalogue.h"
-#include "ChartRenderer.h"
-#include "LoopChartRebuild.h"
-#include "OffsetHistogramModel.h"
-#include "StatisticsFiles.h"
-#include "TChart.h"
+#include "chart/ChartRenderer.h"
+#include "chart/TChart.h"
+#include "document/ChartCatalogue.h"
+#include "ingest/StatisticsFiles.h"
+#include "loopcharts/LoopChartRebuild.h"
+#include "loopcharts/OffsetHistogramModel.h"
 
 #include <QGuiApplication>
 #include <QDir>

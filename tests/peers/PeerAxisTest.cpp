@@ -1,8 +1,8 @@
 // Value axes of the peer charts, plotting thresholds and peer colours.
-#include "PeerAxisScale.h"
-#include "PeerColour.h"
-#include "PeerThreshold.h"
-#include "SettingCatalogue.h"
+#include "peers/PeerAxisScale.h"
+#include "peers/PeerColour.h"
+#include "peers/PeerThreshold.h"
+#include "settings/SettingCatalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The whole peer rebuild: store, charts, table rows and the newest time.
-#include "PeerRebuild.h"
-#include "PeerColour.h"
-#include "PeerCounting.h"
-#include "PeerSeriesBuilder.h"
-#include "TChart.h"
-#include "TLineSeries.h"
+#include "chart/TChart.h"
+#include "chart/TLineSeries.h"
+#include "peers/PeerColour.h"
+#include "peers/PeerCounting.h"
+#include "peers/PeerRebuild.h"
+#include "peers/PeerSeriesBuilder.h"
 
 #include <QLocale>
 

@@ -1,11 +1,11 @@
 // Peerstats lines: splitting, the counting pass with its filters, the display order,
 // the PeerDays window and the accumulator sums.
-#include "PeerAccumulator.h"
-#include "PeerAddress.h"
-#include "PeerCounting.h"
-#include "PeerLookup.h"
-#include "PeerRecordFields.h"
-#include "PeerRecordStore.h"
+#include "ingest/PeerRecordFields.h"
+#include "ingest/PeerRecordStore.h"
+#include "peers/PeerAccumulator.h"
+#include "peers/PeerAddress.h"
+#include "peers/PeerCounting.h"
+#include "peers/PeerLookup.h"
 
 #include <gtest/gtest.h>
 

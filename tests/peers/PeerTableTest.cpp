@@ -1,6 +1,6 @@
 // The peer table's texts: cells, sort order, clicks on columns and the clipboard text.
-#include "PeerTable.h"
-#include "PeerFilesHint.h"
+#include "peers/PeerFilesHint.h"
+#include "peers/PeerTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The report written from a statistics document: the page and exactly the files it
 // links, SVG images drawn by the routine that draws the PNG files, and a publication
 // that either replaces the page whole or leaves the old one.
-#include "HtmlReport.h"
-#include "DocumentImages.h"
-#include "RowImageFile.h"
-#include "StagedFiles.h"
-#include "StatisticsDocument.h"
+#include "document/DocumentImages.h"
+#include "document/StatisticsDocument.h"
+#include "report/HtmlReport.h"
+#include "report/RowImageFile.h"
+#include "report/StagedFiles.h"
 
 #include <QDir>
 #include <QFile>

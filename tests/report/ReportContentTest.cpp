@@ -2,9 +2,9 @@
 // the program that wrote the statistics, the files it names, the rule gaps are drawn
 // by, and the richer page's images, every one of them written beside the page.
 #include "ChronyLogGenerator.h"
-#include "HtmlReport.h"
 #include "StatisticsDirectoryWriter.h"
-#include "StatisticsDocument.h"
+#include "document/StatisticsDocument.h"
+#include "report/HtmlReport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The report page's HTML from a page description: what comes from outside is escaped,
 // links are relative and resolve to the page's own sections and files, and missing
 // parts are said to be missing.
-#include "ReportHtml.h"
-#include "ReportPage.h"
+#include "report/ReportHtml.h"
+#include "report/ReportPage.h"
 
 #include <QRegularExpression>
 #include <QSet>

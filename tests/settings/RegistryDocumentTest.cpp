@@ -1,4 +1,4 @@
-#include "RegistryDocument.h"
+#include "settings/RegistryDocument.h"
 
 #include <QStringDecoder>
 #include <gtest/gtest.h>

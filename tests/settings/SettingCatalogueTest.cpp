@@ -1,6 +1,6 @@
-#include "SettingCatalogue.h"
 #include "ConfigHome.h"
-#include "RegistryStore.h"
+#include "settings/RegistryStore.h"
+#include "settings/SettingCatalogue.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "ConfigHome.h"
-#include "RegistryDocument.h"
-#include "RegistryStore.h"
-#include "TRegistryBoolean.h"
-#include "TRegistryInteger.h"
-#include "TRegistryString.h"
+#include "settings/RegistryDocument.h"
+#include "settings/RegistryStore.h"
+#include "settings/TRegistryBoolean.h"
+#include "settings/TRegistryInteger.h"
+#include "settings/TRegistryString.h"
 
 #include <QDateTime>
 #include <QFile>

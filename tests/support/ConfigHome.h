@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RegistryLocation.h"
+#include "settings/RegistryLocation.h"
 
 #include <QByteArray>
 #include <QDir>

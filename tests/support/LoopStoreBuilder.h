@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ChartCatalogue.h"
-#include "LoopChartRebuild.h"
-#include "LoopStore.h"
-#include "TChart.h"
+#include "chart/TChart.h"
+#include "document/ChartCatalogue.h"
+#include "ingest/LoopStore.h"
+#include "loopcharts/LoopChartRebuild.h"
 
 #include <QString>
 

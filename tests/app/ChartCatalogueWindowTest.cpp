@@ -1,12 +1,12 @@
-// The chart table drives the window, Save, the data export and "Copy data": a chart
+// The chart catalogue drives the window, Save, the data export and "Copy data": a chart
 // added as one row with its builder shows up in all of them. And a run without a window
 // gives its charts the size the window's pages give them.
-#include "ChartAreaSize.h"
-#include "ChartDataExport.h"
-#include "TChartView.h"
-#include "TLineSeries.h"
-#include "TkstCheckBox.h"
 #include "WindowTestSupport.h"
+#include "app/ChartAreaSize.h"
+#include "chart/TLineSeries.h"
+#include "document/ChartDataExport.h"
+#include "gui/TChartView.h"
+#include "gui/TkstCheckBox.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -29,7 +29,7 @@ void BuildTestChart(DocumentSet documents, const DocumentSettings&, TChart& char
     AttachSeries(chart, std::move(series));
 }
 
-class ChartTableWindowTest : public ::testing::Test
+class ChartCatalogueWindowTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
@@ -57,7 +57,7 @@ protected:
     QTemporaryDir out_;
 };
 
-TEST_F(ChartTableWindowTest, AChartAddedAsARowIsAPageAnImageDataAndCopyData)
+TEST_F(ChartCatalogueWindowTest, AChartAddedAsARowIsAPageAnImageDataAndCopyData)
 {
     auto form = StartTestForm({ data_.path() });
     auto* page = form->findChild<QWidget*>(QStringLiteral("TabSheetTest"));
@@ -85,7 +85,7 @@ TEST_F(ChartTableWindowTest, AChartAddedAsARowIsAPageAnImageDataAndCopyData)
     EXPECT_EQ(csv.SavedFiles.filter(QStringLiteral("/_test.csv")).size(), 1);
 }
 
-TEST_F(ChartTableWindowTest, ChartsWithoutAWindowHaveTheSizeThePagesGiveThem)
+TEST_F(ChartCatalogueWindowTest, ChartsWithoutAWindowHaveTheSizeThePagesGiveThem)
 {
     auto form = StartTestForm({ data_.path() });
     for (const QSize client : { QSize(972, 526), QSize(1280, 640), QSize(1000, 900) }) {
