@@ -30,18 +30,18 @@ PeerRebuildInputs InputsFrom(FuzzInput& input, const LineList& lines)
     const std::uint8_t b = input.TakeByte();
     PeerRebuildInputs inputs;
     inputs.PeerDays = a % 10;
-    inputs.LanOnly = (a & 0x10) != 0;
+    inputs.PeerstatsLAN = (a & 0x10) != 0;
     if ((a & 0x20) != 0 && !lines.empty()) {
         // The peer of the first line, whatever it is, and one that may be absent.
         const QString firstAddress = lines.Text(0).section(QLatin1Char(' '), 2, 2);
         inputs.SelectedPeers = { firstAddress, QStringLiteral("192.168.1.10") };
     }
     inputs.ZoneOffset = (a & 0x40) != 0 ? -1.0 / 24.0 : 0.0;
-    inputs.Sort.Column = static_cast<std::int32_t>(b % 12) - 1;
-    inputs.Sort.Ascending = (a & 0x80) != 0;
+    inputs.PeerSort.Column = static_cast<std::int32_t>(b % 12) - 1;
+    inputs.PeerSort.Ascending = (a & 0x80) != 0;
     for (std::size_t c = 0; c < PeerChartCount; ++c) {
-        inputs.Thresholds[c] = ThresholdMilliseconds(ThresholdChoices[(b >> c) % ThresholdChoices.size()]);
-        inputs.ScaleSteps[c] = static_cast<int>((b >> (2 * c)) % 4) * 9;
+        inputs.PeerThresholds[c] = ThresholdMilliseconds(ThresholdChoices[(b >> c) % ThresholdChoices.size()]);
+        inputs.PeerScaleSteps[c] = static_cast<int>((b >> (2 * c)) % 4) * 9;
     }
     return inputs;
 }

@@ -424,19 +424,17 @@ void TFormTallimer::ShowAnalysisSummary()
 
 void TFormTallimer::ComboBoxAutoUpdateChange()
 {
-    try {
-        const int minutes = AutoUpdateMinutes(bar_->AutoUpdate()->currentText());
-        if (minutes <= 0) {
-            timerAutoUpdate_.stop();
-            return;
-        }
-        if (minutes > INT_MAX / MillisecondsPerMinute)
-            return;
-        const int interval = minutes * MillisecondsPerMinute;
-        // Choosing the interval already running keeps its count going.
-        if (!timerAutoUpdate_.isActive() || timerAutoUpdate_.interval() != interval)
-            timerAutoUpdate_.start(interval);
-    } catch (...) { }
+    const int minutes = AutoUpdateMinutes(bar_->AutoUpdate()->currentText());
+    if (minutes <= 0) {
+        timerAutoUpdate_.stop();
+        return;
+    }
+    if (minutes > INT_MAX / MillisecondsPerMinute)
+        return;
+    const int interval = minutes * MillisecondsPerMinute;
+    // Choosing the interval already running keeps its count going.
+    if (!timerAutoUpdate_.isActive() || timerAutoUpdate_.interval() != interval)
+        timerAutoUpdate_.start(interval);
 }
 
 void TFormTallimer::GapsAsBreaksClick()

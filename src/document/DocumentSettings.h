@@ -1,7 +1,8 @@
 #pragma once
 
 #include "analysis/StabilityStatistic.h"
-#include "peers/PeerSortState.h"
+#include "loopcharts/LoopViewSettings.h"
+#include "peers/PeerViewSettings.h"
 #include "settings/SettingCatalogue.h"
 
 #include <array>
@@ -26,31 +27,8 @@ constexpr std::array<bool, StabilityStatisticCount> DefaultStabilityShownSetting
 // controls into it, a run without a window reads the user's store (ReadStoredSettings).
 // Every field but PeerSort and SpanHours is a row of the settings table (SettingCatalogue.h), which
 // gives its default, its range and its stored name; ForEachSettingField ties the two.
-struct DocumentSettings
+struct DocumentSettings : LoopViewSettings, PeerViewSettings
 {
-    // Loop charts.
-    int PlotHours = Setting(SettingId::PlotHours).Default; // "Data hours"
-    int HoursToAverage = Setting(SettingId::HoursToAverage).Default;
-    bool ExponentialAverage = Setting(SettingId::ExponentialAverage).Default; // "Weighted"
-    bool IgnoreDataGaps = Setting(SettingId::IgnoreDataGaps).Default;
-    // A gap breaks the loop lines instead of dropping them to 0.
-    bool GapsAsBreaks = Setting(SettingId::GapsAsBreaks).Default;
-    bool ClipOffsets = Setting(SettingId::ClipOffsets).Default;
-    int JitterScalePosition = Setting(SettingId::JitterScale).Default; // the jitter chart's scale spinner
-
-    // Peer pages.
-    bool PeerstatsLAN = Setting(SettingId::PeerstatsLAN).Default;
-    // "Max peer offset/delay/dispersion/jitter (ms)" in whole milliseconds, in chart order;
-    // 0 is no threshold.
-    std::array<int, 4> PeerThresholds { Setting(SettingId::MaxPeerOffset).Default,
-        Setting(SettingId::MaxPeerDelay).Default, Setting(SettingId::MaxPeerDispersion).Default,
-        Setting(SettingId::MaxPeerJitter).Default };
-    // Positions of the four "Change scale" spinners, in chart order.
-    std::array<int, 4> PeerScaleSteps { Setting(SettingId::PeerOffsetScale).Default,
-        Setting(SettingId::PeerDelayScale).Default, Setting(SettingId::PeerDispersionScale).Default,
-        Setting(SettingId::PeerJitterScale).Default };
-    PeerSortState PeerSort;
-
     // Analysis page: "Peers too", each shown peer's stability beside the loop's; the
     // statistics the stability chart shows, by StabilityStatistic; "95 % intervals" (else
     // 68.3 %).

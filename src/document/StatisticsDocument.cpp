@@ -238,13 +238,7 @@ LoopRebuildOutcome StatisticsDocument::RebuildLoopCharts(
     inputs.ZoneLabel = zoneLabel_;
     inputs.DirectoryLabel = read.DirectoryLabel;
     inputs.LoopFilesRead = read.LoopFilesRead;
-    inputs.PlotHours = settings.PlotHours;
-    inputs.HoursToAverage = settings.HoursToAverage;
-    inputs.ExponentialAverage = settings.ExponentialAverage;
-    inputs.IgnoreDataGaps = settings.IgnoreDataGaps;
-    inputs.GapsAsBreaks = settings.GapsAsBreaks;
-    inputs.ClipOffsets = settings.ClipOffsets;
-    inputs.JitterScalePosition = settings.JitterScalePosition;
+    static_cast<LoopViewSettings&>(inputs) = settings;
     inputs.JitterScaleChosen = read.JitterScaleChosen;
     inputs.ReloadInProgress = reloadInProgress;
     inputs.ShowBusy = busy;
@@ -269,15 +263,12 @@ void StatisticsDocument::RebuildPeerStatistics(const DocumentSettings& settings,
     ApplyZone(settings);
     const ReadingResult& read = files_.Result();
     PeerRebuildInputs inputs;
+    static_cast<PeerViewSettings&>(inputs) = settings;
     inputs.PeerDays = peerDays_;
-    inputs.LanOnly = settings.PeerstatsLAN;
     inputs.SelectedPeers = selectedPeers_;
-    inputs.Thresholds = settings.PeerThresholds;
-    inputs.ScaleSteps = settings.PeerScaleSteps;
     inputs.ZoneOffset = zoneOffset_;
     inputs.ZoneLabel = zoneLabel_;
     inputs.DirectoryLabel = read.DirectoryLabel;
-    inputs.Sort = settings.PeerSort;
     inputs.Locale = QLocale();
 
     const PeerCharts& charts = peerCharts_;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "chart/TLineSeries.h"
-#include "settings/SettingCatalogue.h"
+#include "loopcharts/LoopViewSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,7 +25,9 @@ struct LoopChartSet
 };
 
 // What a loop chart rebuild reads: the loop statistics and the window's control values.
-struct LoopRebuildInputs
+// The view settings (values outside the settings table's ranges are taken as the nearest
+// end) and what the rebuild draws from.
+struct LoopRebuildInputs : LoopViewSettings
 {
     const LoopStore* Store = nullptr; // null reads as a store without data sets, times in UTC
     double LatestTime = 0; // the "up to" time shown at the end of the titles, UTC
@@ -36,17 +38,6 @@ struct LoopRebuildInputs
     QString DirectoryLabel; // may be empty
     QStringList LoopFilesRead; // listed in the files hint
 
-    // Values outside the settings table's ranges are taken as the nearest end.
-    int PlotHours = Setting(SettingId::PlotHours).Default;
-    int HoursToAverage = Setting(SettingId::HoursToAverage).Default;
-    bool ExponentialAverage = false; // "Weighted"
-    bool IgnoreDataGaps = false;
-    // "Gaps as breaks": a gap breaks each line (a point that is not a number) instead of
-    // dropping it to its floor and back.
-    bool GapsAsBreaks = false;
-    bool ClipOffsets = true;
-
-    int JitterScalePosition = 0; // UpDownJitterScale, within its row's range
     bool JitterScaleChosen = false;
     bool ReloadInProgress = false;
 

@@ -85,7 +85,7 @@ struct ShownPeers
 ShownPeers CountShownPeers(const PeerRecordStore& records, const PeerRebuildInputs& inputs)
 {
     ShownPeers shown;
-    shown.Counts = CountPeerRecords(records, inputs.LanOnly, inputs.SelectedPeers);
+    shown.Counts = CountPeerRecords(records, inputs.PeerstatsLAN, inputs.SelectedPeers);
     KeepBusiestPeers(shown.Counts);
     shown.Names = PeerDisplayOrder(shown.Counts);
     return shown;
@@ -146,8 +146,8 @@ struct PeerRebuildProgress
 
     bool SameInputs(const PeerRebuildInputs& inputs) const
     {
-        return inputs.PeerDays <= 0 && LanOnly == inputs.LanOnly && SelectedPeers == inputs.SelectedPeers
-            && Thresholds == inputs.Thresholds && ScaleSteps == inputs.ScaleSteps && ZoneOffset == inputs.ZoneOffset;
+        return inputs.PeerDays <= 0 && LanOnly == inputs.PeerstatsLAN && SelectedPeers == inputs.SelectedPeers
+            && Thresholds == inputs.PeerThresholds && ScaleSteps == inputs.PeerScaleSteps && ZoneOffset == inputs.ZoneOffset;
     }
 };
 
@@ -246,7 +246,7 @@ std::optional<PeerRebuildResult> ContinueRebuild(const PeerRecordStore& records,
             lowest = std::min(lowest, s.LowestMs);
         }
         scales[c]
-            = ComputePeerAxisScale(peerCount > 0, highest, lowest, ChartDesigns[c].FloorAtZero, inputs.ScaleSteps[c]);
+            = ComputePeerAxisScale(peerCount > 0, highest, lowest, ChartDesigns[c].FloorAtZero, inputs.PeerScaleSteps[c]);
         if (scales[c].Microseconds != progress->Scales[c].Microseconds)
             return std::nullopt;
         const double factor = scales[c].Microseconds ? 1000.0 : 1.0;
@@ -327,7 +327,7 @@ std::optional<PeerRebuildResult> ContinueRebuild(const PeerRecordStore& records,
     for (const std::size_t c : shownCharts)
         charts[c]->BottomAxis().Title().SetCaption(result.TimeAxisTitle);
     result.Scales = scales;
-    result.TableRows = BuildPeerTableRows(Addresses(shown.Names), accumulators, inputs.Sort, inputs.Locale);
+    result.TableRows = BuildPeerTableRows(Addresses(shown.Names), accumulators, inputs.PeerSort, inputs.Locale);
     return result;
 }
 
@@ -532,7 +532,7 @@ PeerRebuildResult Rebuild(const PeerRecordStore& records, PeerRecordStore* spent
     }
     RunSharedWork(shownCharts.size(), [&](std::size_t k) {
         const std::size_t c = shownCharts[k];
-        finished[c] = FinishSeries(builders[c], ChartDesigns[c], inputs.ScaleSteps[c]);
+        finished[c] = FinishSeries(builders[c], ChartDesigns[c], inputs.PeerScaleSteps[c]);
     });
 
     result.TimeAxisTitle = PeerTimeAxisTitle(
@@ -550,16 +550,16 @@ PeerRebuildResult Rebuild(const PeerRecordStore& records, PeerRecordStore* spent
         result.Scales[c] = finished[c].Scale;
     }
 
-    result.TableRows = BuildPeerTableRows(addresses, accumulators, inputs.Sort, inputs.Locale);
+    result.TableRows = BuildPeerTableRows(addresses, accumulators, inputs.PeerSort, inputs.Locale);
     if (canContinue) {
         progress->History = records.History();
         progress->Records = records.size();
         for (const std::size_t c : shownCharts)
             progress->Shown[c] = true;
-        progress->LanOnly = inputs.LanOnly;
+        progress->LanOnly = inputs.PeerstatsLAN;
         progress->SelectedPeers = inputs.SelectedPeers;
-        progress->Thresholds = inputs.Thresholds;
-        progress->ScaleSteps = inputs.ScaleSteps;
+        progress->Thresholds = inputs.PeerThresholds;
+        progress->ScaleSteps = inputs.PeerScaleSteps;
         progress->ZoneOffset = inputs.ZoneOffset;
         progress->Names = names;
         progress->Accumulators = std::move(accumulators);

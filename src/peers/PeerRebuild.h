@@ -3,6 +3,7 @@
 #include "ingest/PeerRecordStore.h"
 #include "peers/PeerAxisScale.h"
 #include "peers/PeerSortState.h"
+#include "peers/PeerViewSettings.h"
 #include "peers/PeerStore.h"
 #include "peers/PeerTable.h"
 
@@ -21,20 +22,13 @@ inline constexpr int PeerChartCount = 4;
 using PeerCharts = std::array<TChart*, PeerChartCount>;
 
 // The values the rebuild takes from the window's controls and state.
-struct PeerRebuildInputs
+struct PeerRebuildInputs : PeerViewSettings
 {
     int PeerDays = 0; // whole days of records to use; 0 for all
-    bool LanOnly = false; // "LAN peerstats"
     QStringList SelectedPeers; // empty: every peer
-    // "Max peer offset/delay/dispersion/jitter (ms)" in whole milliseconds, in chart order;
-    // 0 (or less) is no threshold.
-    std::array<int, PeerChartCount> Thresholds {};
-    // Positions of the four "Change scale" spinners, in chart order.
-    std::array<int, PeerChartCount> ScaleSteps {};
     double ZoneOffset = 0; // days subtracted from every UTC time stamp shown
     QString ZoneLabel = QStringLiteral("UTC");
     QString DirectoryLabel;
-    PeerSortState Sort;
     QLocale Locale; // decimal separator of the table cells
 };
 

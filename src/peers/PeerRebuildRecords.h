@@ -30,7 +30,7 @@ public:
         , windowStart_(windowStart)
     {
         for (std::size_t c = 0; c < PeerChartCount; ++c)
-            thresholds_[c] = PeerThresholdSeconds(inputs.Thresholds[c]);
+            thresholds_[c] = PeerThresholdSeconds(inputs.PeerThresholds[c]);
         // The shown peer of each address as written (case-insensitively); NotFound for
         // the others.
         for (std::uint32_t a = 0; a < shownPeer_.size(); ++a)

@@ -81,7 +81,7 @@ TEST(PeerRender, ChartsAndTableOfGeneratedStatistics)
     }
 
     // Six scale steps narrow the offset axis to about ±0.4 ms, shown in microseconds.
-    inputs.ScaleSteps = { 6, 0, 0, 0 };
+    inputs.PeerScaleSteps = { 6, 0, 0, 0 };
     RebuildPeerStatistics(records, inputs, store, latestTime, targets);
     EXPECT_EQ(charts[0].LeftAxis().Title().Caption(), QString::fromUtf8("Offset - µs"));
     QImage zoomed(1000, 560, QImage::Format_RGB32);

@@ -69,7 +69,7 @@ TEST_F(PeerRebuildTest, NoLinesChangesNothing)
 {
     ASSERT_TRUE(Rebuild({ Line(60000, 0, "10.0.0.1") }).Rebuilt);
     const double latest = latestTime;
-    inputs.LanOnly = true;
+    inputs.PeerstatsLAN = true;
     EXPECT_FALSE(Rebuild({}).Rebuilt);
     EXPECT_EQ(store.PeerNames, QStringList({ "10.0.0.1" }));
     EXPECT_EQ(store.PeerLineCounts.size(), 1u);
@@ -87,7 +87,7 @@ TEST_F(PeerRebuildTest, FillsStoreTableAndChartsInDisplayOrder)
         Line(60000, 200, "192.168.0.5", 0.0, 0.001),
         "60000 43200.5 192.168.0.5 9614 0.0012", // counted, not accepted
     };
-    inputs.Thresholds = { 0, 50, 0, 0 };
+    inputs.PeerThresholds = { 0, 50, 0, 0 };
     const PeerRebuildResult result = Rebuild(lines);
 
     ASSERT_TRUE(result.Rebuilt);
@@ -150,7 +150,7 @@ TEST_F(PeerRebuildTest, PeerDaysWindowKeepsOlderPeersListedWithoutRecords)
 
 TEST_F(PeerRebuildTest, ScaleStepsShrinkTheAxisAndSwitchToMicroseconds)
 {
-    inputs.ScaleSteps = { 5, 0, 0, 1 };
+    inputs.PeerScaleSteps = { 5, 0, 0, 1 };
     inputs.DirectoryLabel = "stats";
     Rebuild({ Line(60000, 0, "10.0.0.1", -0.003), Line(60000, 60, "10.0.0.1", 0.005) });
     EXPECT_EQ(offset.LeftAxis().Title().Caption(), "Offset - µs");
@@ -163,7 +163,7 @@ TEST_F(PeerRebuildTest, ScaleStepsShrinkTheAxisAndSwitchToMicroseconds)
     EXPECT_TRUE(offset.BottomAxis().Title().Caption().startsWith("stats  -  2023-Feb-25 00:00"));
 
     // The next rebuild starts from milliseconds again.
-    inputs.ScaleSteps = {};
+    inputs.PeerScaleSteps = {};
     Rebuild({ Line(60000, 0, "10.0.0.1", -0.003), Line(60000, 60, "10.0.0.1", 0.005) });
     EXPECT_EQ(Ys(offset.Series(0)), (std::vector<double> { -3, 5 }));
     EXPECT_EQ(offset.LeftAxis().Title().Caption(), "Offset - ms");
@@ -184,7 +184,7 @@ TEST_F(PeerRebuildTest, ChartsShareAPeersTimesOnlyWhereTheyShowTheSameRecords)
     // delay threshold.
     const std::vector<std::string> lines { Line(60000, 300, "a", 0.003, 0.03), Line(60000, 100, "b", 0.001, 0.09),
         Line(60000, 100, "a", 0.001, 0.01), Line(60000, 200, "b", 0.002, 0.02), Line(60000, 200, "a", 0.002, 0.02) };
-    inputs.Thresholds = { 0, 50, 0, 0 };
+    inputs.PeerThresholds = { 0, 50, 0, 0 };
     for (int rebuild = 0; rebuild < 2; ++rebuild) { // the second reuses the first's storage
         Rebuild(lines);
         ASSERT_EQ(store.PeerNames, QStringList({ "a", "b" }));
@@ -236,8 +236,8 @@ TEST_F(PeerRebuildTest, ManyPeersAndFiltersAndBadRecords)
     lines.push_back("60000 inf 192.168.0.100 9614 0.001 0.001 0.001 0.001");
     lines.push_back("60000 30 192.168.0.100 9614 0.001 0.001 0.001"); // no jitter
     lines.push_back("");
-    inputs.LanOnly = true;
-    inputs.Thresholds = { 0, -1, 0, 0 }; // a negative one is no threshold either
+    inputs.PeerstatsLAN = true;
+    inputs.PeerThresholds = { 0, -1, 0, 0 }; // a negative one is no threshold either
     const PeerRebuildResult result = Rebuild(lines);
 
     EXPECT_EQ(store.PeerNames.size(), 17);
@@ -265,7 +265,7 @@ TEST_F(PeerRebuildTest, ManyPeersAndFiltersAndBadRecords)
 
 TEST_F(PeerRebuildTest, NoPeersLeavesEmptyChartsWithTheirTitles)
 {
-    inputs.LanOnly = true;
+    inputs.PeerstatsLAN = true;
     const PeerRebuildResult result = Rebuild({ Line(60000, 0, "10.0.0.1") });
     EXPECT_TRUE(result.Rebuilt);
     EXPECT_TRUE(store.PeerNames.isEmpty());
@@ -322,7 +322,7 @@ TEST_F(PeerRebuildTest, RecordsWithoutJitterCountEverywhereButInTheJitter)
 
     // In the table: three entries and their means; the mean jitter over the one record
     // with a jitter; for the refclock, no mean jitter at all, and it sorts last there.
-    inputs.Sort = PeerSortState { 10, true };
+    inputs.PeerSort = PeerSortState { 10, true };
     const PeerRebuildResult byJitter = Rebuild();
     ASSERT_EQ(byJitter.TableRows.size(), 2u);
     const PeerTableRow& lan = byJitter.TableRows[0];
@@ -492,8 +492,8 @@ TEST(PeerRebuildAfterAppending, GoesOnFromTheLastRebuildOrStartsAfreshAndShowsWh
     };
     for (const Case& c : cases) {
         PeerRebuildInputs inputs;
-        inputs.Thresholds = c.thresholds;
-        inputs.ScaleSteps = { 0, 1, 0, 0 };
+        inputs.PeerThresholds = c.thresholds;
+        inputs.PeerScaleSteps = { 0, 1, 0, 0 };
         PeerPages reloaded;
         for (const std::string& line : base)
             reloaded.records.AppendLine(line);
@@ -529,7 +529,7 @@ TEST(PeerRebuildAfterAppending, StartsAfreshAfterAnythingButAnAppendOrOnOtherInp
     EXPECT_EQ(pages.offset.Series(0).YValues.Values().back(), 2);
     EXPECT_TRUE(goesOn(inputs));
     PeerRebuildInputs lan = inputs;
-    lan.LanOnly = true;
+    lan.PeerstatsLAN = true;
     EXPECT_FALSE(goesOn(lan));
     EXPECT_EQ(pages.store.PeerNames, QStringList({ "192.168.0.1" }));
     PeerRebuildInputs days = lan;
@@ -591,7 +591,7 @@ TEST(PeerRebuildOfSpentRecords, ShowsWhatARebuildKeepingTheRecordsShows)
     // times its own.
     for (const int offsetThreshold : { 0, 1 }) {
         PeerRebuildInputs inputs;
-        inputs.Thresholds = { offsetThreshold, 0, 0, 0 };
+        inputs.PeerThresholds = { offsetThreshold, 0, 0, 0 };
         PeerPages kept;
         PeerPages spent;
         fill(kept.records);
