@@ -128,10 +128,8 @@ struct PeerRebuildProgress
     // The records read, and the inputs the series depend on.
     std::uint64_t History = 0;
     std::size_t Records = 0;
-    bool LanOnly = false;
+    PeerViewSettings View; // its sort is not compared: the table is sorted afresh each time
     QStringList SelectedPeers;
-    std::array<int, PeerChartCount> Thresholds {};
-    std::array<int, PeerChartCount> ScaleSteps {};
     double ZoneOffset = 0;
 
     std::array<bool, PeerChartCount> Shown {}; // the charts given
@@ -146,8 +144,9 @@ struct PeerRebuildProgress
 
     bool SameInputs(const PeerRebuildInputs& inputs) const
     {
-        return inputs.PeerDays <= 0 && LanOnly == inputs.PeerstatsLAN && SelectedPeers == inputs.SelectedPeers
-            && Thresholds == inputs.PeerThresholds && ScaleSteps == inputs.PeerScaleSteps && ZoneOffset == inputs.ZoneOffset;
+        return inputs.PeerDays <= 0 && View.PeerstatsLAN == inputs.PeerstatsLAN
+            && View.PeerThresholds == inputs.PeerThresholds && View.PeerScaleSteps == inputs.PeerScaleSteps
+            && SelectedPeers == inputs.SelectedPeers && ZoneOffset == inputs.ZoneOffset;
     }
 };
 
@@ -556,10 +555,8 @@ PeerRebuildResult Rebuild(const PeerRecordStore& records, PeerRecordStore* spent
         progress->Records = records.size();
         for (const std::size_t c : shownCharts)
             progress->Shown[c] = true;
-        progress->LanOnly = inputs.PeerstatsLAN;
+        progress->View = inputs;
         progress->SelectedPeers = inputs.SelectedPeers;
-        progress->Thresholds = inputs.PeerThresholds;
-        progress->ScaleSteps = inputs.PeerScaleSteps;
         progress->ZoneOffset = inputs.ZoneOffset;
         progress->Names = names;
         progress->Accumulators = std::move(accumulators);
